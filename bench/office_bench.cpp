@@ -1,12 +1,19 @@
-// The whole-run benchmark: generates a large office, then times in one go
-// `cp -r` of the old installation, the program run headless on the key
-// script, and the real program inside tmux at 80 x 25 driven by the same
-// keys; reports the ratios, the peak memory of the program and the bytes it
-// wrote to the terminal.
+// The whole-run benchmark: generates a large office, then times in turns
+// the floor (reading the old installation and writing a tree of the new
+// one's shape and sizes, without and with a final sync), `cp -r` of the old
+// installation, the program run headless on the key script, the real
+// program inside tmux at 80 x 25 driven by the same keys, and optionally
+// the same two of a reference build; reports the ratios, the peak memory of
+// the program and the bytes it wrote to the terminal, and checks that the
+// reference converts the office to the same bytes.
 //
-//   office_bench run [scale] [rounds] [directory] [program]   the benchmark
+//   office_bench run [scale] [rounds] [directory] [program]
+//                    [--reference bench program]     the benchmark
 //   office_bench generate scale directory             only the office
 //   office_bench headless old new bin                 one headless run
+//   office_bench floor old new shape none|end|dir     one run of the floor
+//   office_bench shape new shape                      the shape of an office
+//   office_bench compare new1 new2                    two converted offices
 //   office_bench measure result fifo -- program args  (used inside tmux)
 
 #include <fcntl.h>
@@ -22,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -260,6 +268,139 @@ TmuxRun RunInTmux(const std::string& program, const fs::path& work, const fs::pa
   return out;
 }
 
+// ---- the floor --------------------------------------------------------------
+
+// The shape of a converted office: its directories and files with their
+// sizes, in the order a walk of the tree meets them ("D path" or
+// "F size path", paths relative to the installation).
+void WriteShape(const fs::path& root, const fs::path& shape) {
+  std::ofstream out(shape);
+  std::vector<fs::path> entries;
+  for (const auto& e : fs::recursive_directory_iterator(root)) entries.push_back(e.path());
+  for (const fs::path& p : entries) {
+    std::string rel = fs::relative(p, root).string();
+    if (fs::is_directory(p)) {
+      out << "D " << rel << '\n';
+    } else if (fs::is_regular_file(p)) {
+      out << "F " << fs::file_size(p) << ' ' << rel << '\n';
+    }
+  }
+  if (!out) throw std::runtime_error("cannot write " + shape.string());
+}
+
+constexpr std::size_t kFloorBlock = 64 * 1024;
+
+// One file read whole in blocks; false when it could not be read.
+bool ReadWhole(const std::string& path, char* buf) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ssize_t n;
+  while ((n = ::read(fd, buf, kFloorBlock)) > 0) {
+  }
+  ::close(fd);
+  return n == 0;
+}
+
+bool WriteSized(const std::string& path, uint64_t size, const char* buf) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = true;
+  while (size > 0 && ok) {
+    std::size_t n = size < kFloorBlock ? static_cast<std::size_t>(size) : kFloorBlock;
+    ok = ::write(fd, buf, n) == static_cast<ssize_t>(n);
+    size -= n;
+  }
+  return ::close(fd) == 0 && ok;
+}
+
+// The least any conversion must do: read every file of the old
+// installation, then make the directories and write the files of the new
+// one's shape (create, 64 KiB writes, close). `sync`: "none", "end" (one
+// file-system sync at the end: the new installation on stable storage) or
+// "dir" (a sync after each top-level directory, i.e. per firm).
+int Floor(const std::string& old_root, const std::string& new_root, const std::string& shape,
+          const std::string& sync) {
+  std::vector<char> buf(kFloorBlock, 'x');
+  for (const auto& e : fs::recursive_directory_iterator(old_root)) {
+    if (e.is_regular_file() && !ReadWhole(e.path().string(), buf.data())) {
+      std::fprintf(stderr, "floor: cannot read %s\n", e.path().c_str());
+      return 1;
+    }
+  }
+  int root_fd = ::open(new_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (root_fd < 0) return 1;
+  std::ifstream in(shape);
+  std::string kind;
+  std::string top;
+  while (in >> kind) {
+    uint64_t size = 0;
+    if (kind == "F") in >> size;
+    in.get();
+    std::string rel;
+    std::getline(in, rel);
+    std::string path = new_root + "/" + rel;
+    if (sync == "dir") {
+      std::string first = rel.substr(0, rel.find('/'));
+      if (!top.empty() && first != top) ::syncfs(root_fd);
+      top = first;
+    }
+    bool ok = kind == "D" ? ::mkdir(path.c_str(), 0777) == 0 : WriteSized(path, size, buf.data());
+    if (!ok) {
+      std::fprintf(stderr, "floor: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  if (sync != "none") ::syncfs(root_fd);
+  ::close(root_fd);
+  return 0;
+}
+
+// ---- comparing two converted offices ---------------------------------------
+
+// Compares two converted offices file by file. Converted ledger entries
+// ("2019K990.*", 1024-byte records) carry the time of the conversion in
+// bytes 862-865; those bytes may differ, nothing else may. Prints what
+// differs; true when nothing does.
+bool SameOffice(const fs::path& a, const fs::path& b) {
+  auto listing = [](const fs::path& root) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+      out.push_back((e.is_directory() ? "D " : "F ") + fs::relative(e.path(), root).string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<std::string> la = listing(a), lb = listing(b);
+  if (la != lb) {
+    std::printf("the two offices hold different names (%zu against %zu)\n", la.size(),
+                lb.size());
+    return false;
+  }
+  int files = 0, stamped = 0, differing = 0;
+  for (const std::string& entry : la) {
+    if (entry[0] != 'F') continue;
+    ++files;
+    std::string rel = entry.substr(2);
+    std::ifstream fa(a / rel, std::ios::binary), fb(b / rel, std::ios::binary);
+    std::string da((std::istreambuf_iterator<char>(fa)), {});
+    std::string db((std::istreambuf_iterator<char>(fb)), {});
+    bool ledger = fs::path(rel).filename().string().rfind("2019K990.", 0) == 0;
+    bool same = da.size() == db.size();
+    for (std::size_t i = 0; same && i < da.size(); ++i) {
+      if (da[i] != db[i] && !(ledger && i % 1024 >= 862 && i % 1024 < 866)) same = false;
+    }
+    if (!same) {
+      if (++differing <= 10) std::printf("differs: %s\n", rel.c_str());
+    } else if (da != db) {
+      ++stamped;
+    }
+  }
+  std::printf("compared %d files: %d identical, %d differ only in conversion time stamps, "
+              "%d differ\n",
+              files, files - stamped - differing, stamped, differing);
+  return differing == 0;
+}
+
 // ---- the benchmark ----------------------------------------------------------
 
 bool FirmsArrived(const fs::path& new_root, int firms) {
@@ -269,25 +410,60 @@ bool FirmsArrived(const fs::path& new_root, int firms) {
 
 double Mb(double bytes) { return bytes / (1024.0 * 1024.0); }
 
-// The better of two runs of the same contender (by wall time; processor
-// time and memory taken from their own best).
-void KeepBest(ChildRun* best, const ChildRun& run, bool first) {
-  if (first) {
-    *best = run;
-    return;
-  }
-  if (run.status != 0) best->status = run.status;
-  best->wall = std::min(best->wall, run.wall);
-  best->cpu = std::min(best->cpu, run.cpu);
-  best->max_rss_kb = std::max(best->max_rss_kb, run.max_rss_kb);
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-int Benchmark(double scale, int rounds, const fs::path& work, const std::string& program) {
+/// One contender of the benchmark and what its rounds gave.
+struct Contender {
+  std::string name;
+  std::function<TmuxRun()> run;  ///< one timed run into a fresh new installation
+  bool writes_office = true;     ///< must leave every firm in the new firm list
+  std::vector<double> walls;
+  ChildRun best;                 ///< least wall and processor time, most memory
+  uint64_t terminal_bytes = 0;
+  bool ok = true;
+  std::string error;
+
+  void Add(const TmuxRun& r) {
+    if (walls.empty()) {
+      best = r.program;
+    } else {
+      best.wall = std::min(best.wall, r.program.wall);
+      best.cpu = std::min(best.cpu, r.program.cpu);
+      best.max_rss_kb = std::max(best.max_rss_kb, r.program.max_rss_kb);
+    }
+    walls.push_back(r.program.wall);
+    terminal_bytes = std::max(terminal_bytes, r.terminal_bytes);
+  }
+  double median() const { return Median(walls); }
+};
+
+TmuxRun Child(const std::vector<std::string>& args, const std::string& stdout_file = "") {
+  TmuxRun r;
+  r.program = RunChild(args, stdout_file);
+  return r;
+}
+
+/// The program of the reference: a build of another revision, for the same
+/// measurements side by side (its `office_bench` for the headless run).
+struct Reference {
+  std::string bench;
+  std::string program;
+  bool given() const { return !bench.empty(); }
+};
+
+int Benchmark(double scale, int rounds, const fs::path& work, const std::string& program,
+              const Reference& ref) {
   fs::create_directories(work);
   fs::path old_root = work / "RUR_2018";
   fs::path new_root = work / "RUR_2019";
   fs::path bin = work / "BIN";
   fs::path copy = work / "copy";
+  fs::path shape = work / "office.shape";
   fs::remove_all(old_root);
   fs::create_directories(bin);
 
@@ -301,74 +477,145 @@ int Benchmark(double scale, int rounds, const fs::path& work, const std::string&
               Seconds(gen));
   std::fflush(stdout);
 
-  // The contenders take turns, so that a busy moment of the machine does
-  // not fall on one of them only; the best of the rounds counts.
-  ChildRun cp, headless;
-  TmuxRun tmux;
-  bool headless_ok = true, tmux_ok = true;
-  uint64_t new_bytes = 0;
   fs::path headless_log = work / "headless.out";
-  for (int round = 0; round < rounds; ++round) {
-    bool first = round == 0;
-    fs::remove_all(copy);
-    Sync();
-    ChildRun c = RunChild({"cp", "-r", old_root.string(), copy.string()});
-    double cp_round = c.wall;
-    KeepBest(&cp, c, first);
-    fs::remove_all(copy);
+  auto headless = [&](const std::string& bench, const fs::path& into) {
+    return Child({bench, "headless", old_root.string(), into.string(), bin.string()},
+                 headless_log.string());
+  };
 
-    FreshDir(new_root);
-    Sync();
-    ChildRun h = RunChild({SelfPath(), "headless", old_root.string(), new_root.string(),
-                           bin.string()}, headless_log.string());
-    headless_ok = headless_ok && h.status == 0 && FirmsArrived(new_root, totals.firms);
-    KeepBest(&headless, h, first);
-    new_bytes = TreeBytes(new_root);
-
-    FreshDir(new_root);
-    Sync();
-    TmuxRun t = RunInTmux(program, work, old_root, new_root);
-    tmux_ok = tmux_ok && t.error.empty() && t.program.status == 0 &&
-              FirmsArrived(new_root, totals.firms);
-    if (!t.error.empty()) tmux.error = t.error;
-    KeepBest(&tmux.program, t.program, first);
-    tmux.terminal_bytes = std::max(tmux.terminal_bytes, t.terminal_bytes);
-    fs::remove_all(new_root);
-    std::printf("round %d: cp -r %.2f s, headless %.2f s, tmux %.2f s\n", round + 1, cp_round,
-                h.wall, t.program.wall);
-    std::fflush(stdout);
-    if (!headless_ok || !tmux_ok) break;
+  // One run first gives the shape of the new installation for the floor
+  // and, with a reference, the proof that both convert the office alike.
+  FreshDir(new_root);
+  TmuxRun shaping = headless(SelfPath(), new_root);
+  if (shaping.program.status != 0 || !FirmsArrived(new_root, totals.firms)) {
+    std::printf("the headless run failed:\n");
+    std::ifstream in(headless_log);
+    std::printf("%s", std::string(std::istreambuf_iterator<char>(in), {}).c_str());
+    return 1;
   }
+  WriteShape(new_root, shape);
+  uint64_t new_bytes = TreeBytes(new_root);
+  int64_t new_files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(new_root)) new_files += e.is_regular_file();
+  bool same_output = true;
+  if (ref.given()) {
+    // Short: the wizard keeps at most 50 characters of a directory.
+    fs::path ref_root = work / "REF_2019";
+    FreshDir(ref_root);
+    TmuxRun r = headless(ref.bench, ref_root);
+    same_output = r.program.status == 0 && SameOffice(ref_root, new_root);
+    if (r.program.status != 0) {
+      std::printf("the reference's headless run failed (exit %d):\n", r.program.status);
+      std::ifstream in(headless_log);
+      std::printf("%s", std::string(std::istreambuf_iterator<char>(in), {}).c_str());
+    } else if (!same_output) {
+      std::printf("the reference converts the office differently\n");
+    }
+    fs::remove_all(ref_root);
+  }
+  fs::remove_all(new_root);
+
+  std::vector<Contender> all;
+  auto add = [&all](std::string name, std::function<TmuxRun()> run, bool writes_office) {
+    Contender c;
+    c.name = std::move(name);
+    c.run = std::move(run);
+    c.writes_office = writes_office;
+    all.push_back(std::move(c));
+  };
+  add("floor", [&] { return Child({SelfPath(), "floor", old_root.string(), new_root.string(),
+                                   shape.string(), "none"}); }, false);
+  add("floor + sync", [&] { return Child({SelfPath(), "floor", old_root.string(),
+                                          new_root.string(), shape.string(), "end"}); }, false);
+  add("cp -r", [&] {
+    fs::remove_all(new_root);
+    return Child({"cp", "-r", old_root.string(), new_root.string()});
+  }, false);
+  add("headless", [&] { return headless(SelfPath(), new_root); }, true);
+  add("tmux 80x25", [&] { return RunInTmux(program, work, old_root, new_root); }, true);
+  if (ref.given()) {
+    add("reference headless", [&] { return headless(ref.bench, new_root); }, true);
+    add("reference tmux", [&] { return RunInTmux(ref.program, work, old_root, new_root); }, true);
+  }
+
+  // The contenders take turns, so that a busy moment of the machine does
+  // not fall on one of them only.
+  bool all_ok = true;
+  for (int round = 0; round < rounds && all_ok; ++round) {
+    std::printf("round %d:", round + 1);
+    for (Contender& c : all) {
+      FreshDir(new_root);
+      Sync();
+      TmuxRun r = c.run();
+      bool ok = r.error.empty() && r.program.status == 0 &&
+                (!c.writes_office || FirmsArrived(new_root, totals.firms));
+      if (!ok) {
+        c.ok = false;
+        c.error = r.error;
+        all_ok = false;
+      }
+      c.Add(r);
+      fs::remove_all(new_root);
+      std::printf(" %s %.2f s%s", c.name.c_str(), r.program.wall, ok ? "," : " FAILED,");
+      std::fflush(stdout);
+    }
+    std::printf("\n");
+  }
+  Sync();
 
   double old_mb = Mb(static_cast<double>(totals.bytes));
   double new_mb = Mb(static_cast<double>(new_bytes));
-  std::printf("new installation: %.1f MB (%.2f x the old one); best of %d round(s)\n\n", new_mb,
-              new_mb / old_mb, rounds);
-  std::printf("%-22s %9s %9s %10s %12s\n", "", "wall s", "cpu s", "peak MB", "MB written/s");
-  std::printf("%-22s %9.2f %9.2f %10.1f %12.0f\n", "cp -r", cp.wall, cp.cpu,
-              cp.max_rss_kb / 1024.0, old_mb / cp.wall);
-  std::printf("%-22s %9.2f %9.2f %10.1f %12.0f %s\n", "headless", headless.wall, headless.cpu,
-              headless.max_rss_kb / 1024.0, new_mb / headless.wall, headless_ok ? "" : "FAILED");
-  std::printf("%-22s %9.2f %9.2f %10.1f %12.0f %s\n", "tmux 80x25", tmux.program.wall,
-              tmux.program.cpu, tmux.program.max_rss_kb / 1024.0, new_mb / tmux.program.wall,
-              tmux_ok ? "" : "FAILED");
+  std::printf("new installation: %.1f MB in %lld files (%.2f x the old one); %d round(s)\n\n",
+              new_mb, static_cast<long long>(new_files), new_mb / old_mb, rounds);
+  std::printf("%-20s %8s %8s %8s %8s %12s\n", "", "best s", "median s", "cpu s", "peak MB",
+              "MB written/s");
+  for (const Contender& c : all) {
+    std::printf("%-20s %8.2f %8.2f %8.2f %8.1f %12.0f %s\n", c.name.c_str(), c.best.wall,
+                c.median(), c.best.cpu, c.best.max_rss_kb / 1024.0,
+                (c.name == "cp -r" ? old_mb : new_mb) / c.best.wall, c.ok ? "" : "FAILED");
+  }
+  auto find = [&all](const std::string& name) -> const Contender& {
+    for (const Contender& c : all) {
+      if (c.name == name) return c;
+    }
+    throw std::logic_error(name);
+  };
+  auto ratio = [&](const char* label, const std::string& a, const std::string& b,
+                   const char* target) {
+    const Contender& x = find(a);
+    const Contender& y = find(b);
+    std::printf("%-34s %5.2f x best, %5.2f x median, %5.2f x cpu  %s\n", label,
+                x.best.wall / y.best.wall, x.median() / y.median(), x.best.cpu / y.best.cpu,
+                target);
+  };
   std::printf("\n");
-  std::printf("headless / cp -r     : %5.2f x wall, %5.2f x cpu   (target <= 2)\n",
-              headless.wall / cp.wall, headless.cpu / cp.cpu);
-  std::printf("tmux / headless      : %5.2f x wall, %5.2f x cpu   (target <= 1.2)\n",
-              tmux.program.wall / headless.wall, tmux.program.cpu / headless.cpu);
-  std::printf("peak memory          : %5.1f MB headless, %.1f MB in tmux   (target < 32 MB)\n",
-              headless.max_rss_kb / 1024.0, tmux.program.max_rss_kb / 1024.0);
-  std::printf("bytes to the terminal: %5.2f MB   (target < 50 MB)\n",
-              Mb(static_cast<double>(tmux.terminal_bytes)));
-  if (!headless_ok) {
-    std::printf("\nheadless run failed:\n");
+  ratio("headless / floor", "headless", "floor", "(target <= 1.5)");
+  ratio("headless / floor + sync", "headless", "floor + sync", "");
+  ratio("headless / cp -r", "headless", "cp -r", "");
+  ratio("tmux / headless", "tmux 80x25", "headless", "(target <= 1.1)");
+  if (ref.given()) {
+    ratio("reference headless / floor", "reference headless", "floor", "");
+    ratio("reference tmux / reference headless", "reference tmux", "reference headless", "");
+    ratio("headless / reference headless", "headless", "reference headless", "");
+    ratio("tmux / reference tmux", "tmux 80x25", "reference tmux", "");
+  }
+  const Contender& h = find("headless");
+  const Contender& t = find("tmux 80x25");
+  std::printf("peak memory: %.1f MB headless, %.1f MB in tmux   (target < 8 MB)\n",
+              h.best.max_rss_kb / 1024.0, t.best.max_rss_kb / 1024.0);
+  std::printf("bytes to the terminal: %.2f MB\n", Mb(static_cast<double>(t.terminal_bytes)));
+  if (ref.given()) {
+    std::printf("output: %s\n", same_output ? "the same as the reference's (time stamps aside)"
+                                            : "DIFFERS from the reference's");
+  }
+  for (const Contender& c : all) {
+    if (!c.ok) std::printf("\n%s failed: %s\n", c.name.c_str(), c.error.c_str());
+  }
+  if (!h.ok) {
     std::ifstream in(headless_log);
     std::printf("%s", std::string(std::istreambuf_iterator<char>(in), {}).c_str());
   }
-  if (!tmux_ok) std::printf("\ntmux run failed (exit %d): %s\n", tmux.program.status,
-                            tmux.error.c_str());
-  return headless_ok && tmux_ok ? 0 : 1;
+  return all_ok && same_output ? 0 : 1;
 }
 
 int Headless(const std::string& old_root, const std::string& new_root, const std::string& bin) {
@@ -383,9 +630,13 @@ int Headless(const std::string& old_root, const std::string& new_root, const std
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: office_bench run [scale] [rounds] [directory] [program]\n"
+               "usage: office_bench run [scale] [rounds] [directory] [program]"
+               " [--reference bench program]\n"
                "       office_bench generate scale directory\n"
-               "       office_bench headless old new bin\n");
+               "       office_bench headless old new bin\n"
+               "       office_bench floor old new shape none|end|dir\n"
+               "       office_bench shape new shape\n"
+               "       office_bench compare new1 new2\n");
   return 2;
 }
 
@@ -395,6 +646,16 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
     if (args.empty() || args[0] == "run") {
+      Reference ref;
+      for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] != "--reference") continue;
+        if (i + 2 >= args.size()) return Usage();
+        ref.bench = args[i + 1];
+        ref.program = args[i + 2];
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i + 3));
+        break;
+      }
       double scale = args.size() > 1 ? std::atof(args[1].c_str()) : 1.0;
       int rounds = args.size() > 2 ? std::max(1, std::atoi(args[2].c_str())) : 3;
       // A directory of its own inside the one given: only that is removed.
@@ -404,7 +665,7 @@ int main(int argc, char** argv) {
       if (scale <= 0) return Usage();
       int rc = 1;
       try {
-        rc = Benchmark(scale, rounds, work, program);
+        rc = Benchmark(scale, rounds, work, program, ref);
       } catch (...) {
         fs::remove_all(work);
         throw;
@@ -420,6 +681,12 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (args[0] == "headless" && args.size() == 4) return Headless(args[1], args[2], args[3]);
+    if (args[0] == "floor" && args.size() == 5) return Floor(args[1], args[2], args[3], args[4]);
+    if (args[0] == "shape" && args.size() == 3) {
+      WriteShape(args[1], args[2]);
+      return 0;
+    }
+    if (args[0] == "compare" && args.size() == 3) return SameOffice(args[1], args[2]) ? 0 : 1;
     if (args[0] == "measure" && args.size() >= 5 && args[3] == "--") {
       return Measure(args[1], args[2], std::vector<std::string>(args.begin() + 4, args.end()));
     }
