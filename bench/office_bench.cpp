@@ -493,7 +493,9 @@ int Benchmark(double scale, int rounds, const fs::path& work, const std::string&
     std::printf("%s", std::string(std::istreambuf_iterator<char>(in), {}).c_str());
     return 1;
   }
-  WriteShape(new_root, shape);
+  // Shape and comparison in child processes: a child's peak memory counts
+  // what this process holds when it starts the child, so this one stays small.
+  RunChild({SelfPath(), "shape", new_root.string(), shape.string()});
   uint64_t new_bytes = TreeBytes(new_root);
   int64_t new_files = 0;
   for (const auto& e : fs::recursive_directory_iterator(new_root)) new_files += e.is_regular_file();
@@ -503,7 +505,8 @@ int Benchmark(double scale, int rounds, const fs::path& work, const std::string&
     fs::path ref_root = work / "REF_2019";
     FreshDir(ref_root);
     TmuxRun r = headless(ref.bench, ref_root);
-    same_output = r.program.status == 0 && SameOffice(ref_root, new_root);
+    same_output = r.program.status == 0 &&
+                  RunChild({SelfPath(), "compare", ref_root.string(), new_root.string()}).status == 0;
     if (r.program.status != 0) {
       std::printf("the reference's headless run failed (exit %d):\n", r.program.status);
       std::ifstream in(headless_log);
