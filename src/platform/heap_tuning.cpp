@@ -1,5 +1,9 @@
 #include "platform/heap_tuning.h"
 
+// A C library header first: `__GLIBC__` is defined by the headers of the
+// C library, so it can only be tested once one of them is in.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
