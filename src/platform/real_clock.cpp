@@ -10,18 +10,26 @@ namespace qz {
 LocalTime RealClock::Now() {
   struct timespec ts;
   ::clock_gettime(CLOCK_REALTIME, &ts);
-  struct tm tm{};
-  ::localtime_r(&ts.tv_sec, &tm);
-  LocalTime t;
-  t.year = tm.tm_year + 1900;
-  t.month = tm.tm_mon + 1;
-  t.day = tm.tm_mday;
-  t.hour = tm.tm_hour;
-  t.minute = tm.tm_min;
-  // A leap second shows as the last second of its minute.
-  t.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;
+  // The local time changes (time zone and summer time included) only from
+  // one whole second to the next; the program asks for it for every ledger
+  // entry it converts.
+  if (!have_second_ || ts.tv_sec != second_) {
+    struct tm tm{};
+    ::localtime_r(&ts.tv_sec, &tm);
+    LocalTime& t = local_;
+    t.year = tm.tm_year + 1900;
+    t.month = tm.tm_mon + 1;
+    t.day = tm.tm_mday;
+    t.hour = tm.tm_hour;
+    t.minute = tm.tm_min;
+    // A leap second shows as the last second of its minute.
+    t.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;
+    t.day_of_week = tm.tm_wday;
+    second_ = ts.tv_sec;
+    have_second_ = true;
+  }
+  LocalTime t = local_;
   t.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
-  t.day_of_week = tm.tm_wday;
   return t;
 }
 

@@ -1,6 +1,8 @@
 #ifndef QZ_PLATFORM_REAL_CLOCK_H_
 #define QZ_PLATFORM_REAL_CLOCK_H_
 
+#include <cstdint>
+
 #include "platform/clock.h"
 
 namespace qz {
@@ -12,6 +14,12 @@ class RealClock : public Clock {
   LocalTime Now() override;
   uint64_t MonotonicMs() override;
   void SleepMs(int ms) override;
+
+ private:
+  /// The local time of the whole second `second_` (seconds of the epoch).
+  bool have_second_ = false;
+  int64_t second_ = 0;
+  LocalTime local_;
 };
 
 }  // namespace qz

@@ -30,6 +30,17 @@ TEST(RealClockTest, LocalTimeSleepAndSteadyCounter) {
   clock.SleepMs(-5);  // nothing to wait for
 }
 
+TEST(RealClockTest, LocalTimeFollowsTheSeconds) {
+  // The clock keeps the local time of the current second; it must move on
+  // with the seconds.
+  RealClock clock;
+  auto seconds = [](const LocalTime& t) { return (t.hour * 60 + t.minute) * 60 + t.second; };
+  LocalTime a = clock.Now();
+  clock.SleepMs(1100);
+  LocalTime b = clock.Now();
+  EXPECT_NE(seconds(a), seconds(b));
+}
+
 TEST(PosixProcessTest, ArgumentsPathAndEnvironmentInCp852) {
   ::setenv("QZ_TEST_VAR", "Zażółć", 1);
   std::string a0 = "prog", a1 = "/dane/Łódź/", a2 = "/kprspis:SPIS.DAT";

@@ -86,10 +86,14 @@ bool IsValidDate(const Date& d) {
 
 Text DateToText(const Date& d) {
   if (!IsValidDate(d)) return "-";
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02u-%02u-%04u", unsigned{d.day}, unsigned{d.month},
-                unsigned{d.year});
-  return buf;
+  // By hand: the log shows a date for every ledger entry of a run.
+  auto digit = [](unsigned v) { return static_cast<char>('0' + v % 10); };
+  unsigned day = d.day, month = d.month, year = d.year;
+  const char text[10] = {digit(day / 10),    digit(day),         '-',
+                         digit(month / 10),  digit(month),       '-',
+                         digit(year / 1000), digit(year / 100),  digit(year / 10),
+                         digit(year)};
+  return Text(text, sizeof text);
 }
 
 Date TextToDate(TextView s) {

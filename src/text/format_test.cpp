@@ -61,6 +61,8 @@ TEST(FormatTest, Dates) {
   EXPECT_EQ(DateToText(Date{}), "-");
   EXPECT_EQ(DateToText(MakeDate(31, 2, 2019)), "31-02-2019");
   EXPECT_EQ(DateToText(MakeDate(1, 1, 7)), "01-01-0007");
+  EXPECT_EQ(DateToText(MakeDate(28, 11, 2999)), "28-11-2999");
+  EXPECT_EQ(DateToText(MakeDate(19, 10, 1980)), "19-10-1980");
   EXPECT_EQ(DateToText(MakeDate(32, 1, 2019)), "-");
   EXPECT_EQ(DateToText(MakeDate(1, 13, 2019)), "-");
   EXPECT_EQ(DateToText(MakeDate(1, 1, 3000)), "-");

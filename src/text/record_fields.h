@@ -65,13 +65,18 @@ inline void PutReal(Bytes rec, std::size_t off, double value) {
 
 /// The text field `text (max)` at `off`: a length byte and at most `max`
 /// characters. A stored length above `max` (or reaching past the record) is
-/// cut, so reading never leaves the field.
-inline Text GetText(ConstBytes rec, std::size_t off, std::size_t max) {
+/// cut, so reading never leaves the field. The view points into `rec`.
+inline TextView GetTextView(ConstBytes rec, std::size_t off, std::size_t max) {
   if (off >= rec.size()) throw std::out_of_range("record field outside its record");
   std::size_t n = rec[off];
   if (n > max) n = max;
   if (n > rec.size() - off - 1) n = rec.size() - off - 1;
-  return Text(reinterpret_cast<const char*>(rec.data() + off + 1), n);
+  return TextView(reinterpret_cast<const char*>(rec.data() + off + 1), n);
+}
+
+/// `GetTextView` as a text of its own.
+inline Text GetText(ConstBytes rec, std::size_t off, std::size_t max) {
+  return Text(GetTextView(rec, off, max));
 }
 
 /// What `PutText` does with the bytes of the field after the text.

@@ -25,11 +25,24 @@ constexpr TextField kText148{148, 36};
 constexpr TextField kExtraText{185, 51};
 
 Text Get(ConstBytes rec, TextField f) { return GetText(rec, f.off, f.max); }
+TextView View(ConstBytes rec, TextField f) { return GetTextView(rec, f.off, f.max); }
 
-// `text` followed by blanks up to `len` characters; a longer text is kept whole.
-Text PadNotCut(Text text, std::size_t len) {
-  if (text.size() < len) text.append(len - text.size(), ' ');
-  return text;
+// The entry's log line: "RUR=" date, the log text padded (never cut) to 10
+// characters, and the text at 148. Built in one text: a run writes one for
+// every entry.
+Text EntryLogLine(ConstBytes rec) {
+  TextView log_text = View(rec, kLogText);
+  TextView text148 = View(rec, kText148);
+  Text line;
+  line.reserve(16 + 10 + log_text.size() + text148.size());
+  line += "RUR=";
+  line += DateToText(GetDate(rec, 18));
+  line += ' ';
+  line += log_text;
+  if (log_text.size() < 10) line.append(10 - log_text.size(), ' ');
+  line += ' ';
+  line += text148;
+  return line;
 }
 
 }  // namespace
@@ -48,8 +61,7 @@ bool ConvertLedgerEntry(Context& ctx, ConstBytes in, Bytes out) {
   FillBytes(out, 0, kNewEntrySize, 0);
   CopyBytes(out, 0, in, 0, kOldEntrySize);
 
-  ctx.log.Write("RUR=" + DateToText(GetDate(out, 18)) + " " + PadNotCut(Get(out, kLogText), 10) +
-                " " + Get(out, kText148));
+  ctx.log.Write(EntryLogLine(out));
   if (FlagSet(GetU16(out, 30), 2)) {
     ctx.log.Line(" SKREŚLONY"_cp);
     if (ctx.run.options.slow_mode) {
@@ -60,17 +72,19 @@ bool ConvertLedgerEntry(Context& ctx, ConstBytes in, Bytes out) {
     return false;
   }
 
-  Text first = Get(out, kFirstText);
-  Text extra = Get(out, kExtraText);
+  // The old texts (below 400) and their new places (400 on) never overlap.
+  TextView extra = View(out, kExtraText);
   if (!extra.empty() && extra.front() == '^') {
+    Text first = Get(out, kFirstText);
     first += extra.substr(1);
-  } else if (!extra.empty()) {
-    PutText(out, 788, 40, extra);
+    PutText(out, 400, 48, first);
+  } else {
+    if (!extra.empty()) PutText(out, 788, 40, extra);
+    PutText(out, 400, 48, View(out, kFirstText));
   }
-  PutText(out, 400, 48, first);
-  PutText(out, 449, 128, Get(out, kText74));
-  PutText(out, 578, 128, Get(out, kText111));
-  PutText(out, 707, 80, Get(out, kText148));
+  PutText(out, 449, 128, View(out, kText74));
+  PutText(out, 578, 128, View(out, kText111));
+  PutText(out, 707, 80, View(out, kText148));
 
   if (Low7(GetU8(out, 242)) == 21) {
     PutU8(out, 242, 15);
