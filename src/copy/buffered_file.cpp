@@ -5,13 +5,13 @@
 namespace qz {
 
 BufferedReader::BufferedReader(File& file, std::size_t buffer_size)
-    : file_(file), buffer_(buffer_size > 0 ? buffer_size : 1) {}
+    : file_(file), size_(buffer_size > 0 ? buffer_size : 1), buffer_(UnclearedBuffer(size_)) {}
 
 int BufferedReader::Fill() {
   pos_ = 0;
   end_ = 0;
   std::size_t got = 0;
-  int err = file_.Read(buffer_.data(), buffer_.size(), &got);
+  int err = file_.Read(buffer_.get(), size_, &got);
   if (err != dos::kOk) return err;
   end_ = got;
   // A regular file gives less than asked for only at its end; further reads
@@ -28,7 +28,7 @@ int BufferedReader::Read(void* buf, std::size_t n, std::size_t* got) {
     if (pos_ == end_) {
       if (at_eof_) break;
       std::size_t want = n - done;
-      if (want >= buffer_.size()) {
+      if (want >= size_) {
         // Large requests bypass the buffer; nothing is copied twice.
         std::size_t direct = 0;
         err = file_.Read(out + done, want, &direct);
@@ -45,7 +45,7 @@ int BufferedReader::Read(void* buf, std::size_t n, std::size_t* got) {
     }
     std::size_t take = end_ - pos_;
     if (take > n - done) take = n - done;
-    std::memcpy(out + done, buffer_.data() + pos_, take);
+    std::memcpy(out + done, buffer_.get() + pos_, take);
     pos_ += take;
     done += take;
   }
@@ -55,7 +55,7 @@ int BufferedReader::Read(void* buf, std::size_t n, std::size_t* got) {
 }
 
 int BufferedReader::ReadView(std::size_t n, uint8_t* scratch, ConstBytes* view) {
-  if (pos_ == end_ && !at_eof_ && n <= buffer_.size()) {
+  if (pos_ == end_ && !at_eof_ && n <= size_) {
     int err = Fill();
     if (err != dos::kOk) {
       *view = ConstBytes(scratch, 0);
@@ -63,7 +63,7 @@ int BufferedReader::ReadView(std::size_t n, uint8_t* scratch, ConstBytes* view) 
     }
   }
   if (end_ - pos_ >= n) {
-    *view = ConstBytes(buffer_.data() + pos_, n);
+    *view = ConstBytes(buffer_.get() + pos_, n);
     pos_ += n;
     consumed_ += n;
     return dos::kOk;
@@ -94,7 +94,7 @@ int BufferedReader::ReadByte(uint8_t* byte, bool* end) {
 }
 
 BufferedWriter::BufferedWriter(File& file, std::size_t buffer_size)
-    : file_(file), buffer_(buffer_size > 0 ? buffer_size : 1) {}
+    : file_(file), size_(buffer_size > 0 ? buffer_size : 1), buffer_(UnclearedBuffer(size_)) {}
 
 BufferedWriter::~BufferedWriter() {
   if (!closed_) Drain();
@@ -103,7 +103,7 @@ BufferedWriter::~BufferedWriter() {
 int BufferedWriter::Drain() {
   if (error_ != dos::kOk) return error_;
   if (used_ == 0) return dos::kOk;
-  int err = file_.Write(buffer_.data(), used_);
+  int err = file_.Write(buffer_.get(), used_);
   used_ = 0;
   if (err != dos::kOk) error_ = err;
   return err;
@@ -113,22 +113,22 @@ int BufferedWriter::Write(const void* buf, std::size_t n) {
   if (error_ != dos::kOk) return error_;
   if (closed_) return dos::kInvalidHandle;
   const auto* in = static_cast<const uint8_t*>(buf);
-  if (used_ + n <= buffer_.size()) {
-    std::memcpy(buffer_.data() + used_, in, n);
+  if (used_ + n <= size_) {
+    std::memcpy(buffer_.get() + used_, in, n);
     used_ += n;
     written_ += n;
     return dos::kOk;
   }
   int err = Drain();
   if (err != dos::kOk) return err;
-  if (n >= buffer_.size()) {
+  if (n >= size_) {
     err = file_.Write(in, n);
     if (err != dos::kOk) {
       error_ = err;
       return err;
     }
   } else {
-    std::memcpy(buffer_.data(), in, n);
+    std::memcpy(buffer_.get(), in, n);
     used_ = n;
   }
   written_ += n;

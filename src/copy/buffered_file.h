@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/file_system.h"
 #include "text/record_fields.h"
@@ -13,6 +13,13 @@ namespace qz {
 /// Size of the buffers that sit between the copiers and the file system, so
 /// that the number of system calls does not grow with the number of records.
 inline constexpr std::size_t kIoBufferSize = 64 * 1024;
+
+/// A buffer of `n` bytes whose contents are left as they come: the copiers
+/// only ever read back what they stored, and clearing 64 KiB for every file
+/// of a run costs more than the rest of a small file's copy.
+inline std::unique_ptr<uint8_t[]> UnclearedBuffer(std::size_t n) {
+  return std::unique_ptr<uint8_t[]>(new uint8_t[n]);
+}
 
 /// Reads a `File` sequentially through a buffer. The file stays owned by the
 /// caller; the reader only reads it from its current position on.
@@ -39,7 +46,8 @@ class BufferedReader {
   int Fill();
 
   File& file_;
-  std::vector<uint8_t> buffer_;
+  std::size_t size_;
+  std::unique_ptr<uint8_t[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool at_eof_ = false;
@@ -75,7 +83,8 @@ class BufferedWriter {
   int Drain();
 
   File& file_;
-  std::vector<uint8_t> buffer_;
+  std::size_t size_;
+  std::unique_ptr<uint8_t[]> buffer_;
   std::size_t used_ = 0;
   int error_ = 0;
   bool closed_ = false;

@@ -130,11 +130,11 @@ bool CopyBinaryFile(Context& ctx, const Text& src, const Text& dst, bool convert
   // still sees one 2048-byte block at a time. A regular file gives less
   // than asked for only at its end, so the blocks are those of a copy that
   // reads 2048 bytes at a time.
-  std::vector<uint8_t> chunk(kIoBufferSize);
+  std::unique_ptr<uint8_t[]> chunk = UnclearedBuffer(kIoBufferSize);
   bool copied = true;
   for (;;) {
     std::size_t n = 0;
-    if (in_file->Read(chunk.data(), chunk.size(), &n) != dos::kOk) {
+    if (in_file->Read(chunk.get(), kIoBufferSize, &n) != dos::kOk) {
       LogFailure(ctx, "Błąd odczytu danych"_cp, true);
       copied = false;
       break;
@@ -143,10 +143,10 @@ bool CopyBinaryFile(Context& ctx, const Text& src, const Text& dst, bool convert
     if (convert) {
       for (std::size_t off = 0; off < n; off += kBlockSize) {
         std::size_t len = n - off < kBlockSize ? n - off : kBlockSize;
-        NoBlockConversion(len, Bytes(chunk.data() + off, len));
+        NoBlockConversion(len, Bytes(chunk.get() + off, len));
       }
     }
-    if (out_file->Write(chunk.data(), n) != dos::kOk) {
+    if (out_file->Write(chunk.get(), n) != dos::kOk) {
       LogFailure(ctx, "Błąd zapisu danych"_cp, true);
       copied = false;
       break;
