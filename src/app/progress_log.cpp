@@ -1,74 +1,113 @@
 #include "app/progress_log.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace qz {
 
 ProgressLog::ProgressLog(Console& console, Clock& clock, const RunOptions& options)
     : console_(console), clock_(clock), options_(options) {
-  shadow_.fill(Text(80, ' '));
+  for (auto& r : rows_) r.fill(' ');
 }
 
-void ProgressLog::RedrawRow(int row) {
-  console_.screen().Write(1, row, shadow_[row - 1], normal_);
+ProgressLog::~ProgressLog() { console_.screen().Forget(this); }
+
+char* ProgressLog::RowChars(int row) {
+  if (row < kAreaTop || row > kAreaBottom) return rows_[row - 1].data();
+  return rows_[kAreaTop - 1 + (row - kAreaTop + area_top_) % kAreaRows].data();
 }
 
-bool ProgressLog::AreaInSync() const {
-  return in_sync_ && synced_normal_ == normal_ &&
-         console_.screen().generation() == synced_generation_;
+const char* ProgressLog::RowChars(int row) const {
+  return const_cast<ProgressLog*>(this)->RowChars(row);
 }
 
-void ProgressLog::MarkInSync() {
-  in_sync_ = true;
-  synced_generation_ = console_.screen().generation();
-  synced_normal_ = normal_;
+Text ProgressLog::ShadowRow(int row) const { return Text(RowChars(row), kCols); }
+
+void ProgressLog::Paint(Screen& screen) {
+  if (redraw_all_) {
+    for (int r = 1; r <= 25; ++r) {
+      screen.Write(1, r, TextView(RowChars(r), kCols), redraw_all_attr_);
+    }
+  }
+  if (redraw_area_) {
+    for (int r = kAreaTop; r <= kAreaBottom; ++r) {
+      screen.Write(1, r, TextView(RowChars(r), kCols), redraw_area_attr_);
+    }
+  }
+  // A span's characters are the shadow's now: a later write over the same
+  // cells comes later in the list and wins, as it did on the shadow.
+  for (const Span& s : spans_) {
+    screen.Write(s.column, s.row, TextView(RowChars(s.row) + s.column - 1, s.length), s.attr);
+  }
+  if (cursor_owed_) screen.SetCursor(column_cursor_, row_cursor_);
+  redraw_all_ = false;
+  redraw_area_ = false;
+  spans_.clear();
+  cursor_owed_ = false;
 }
 
 void ProgressLog::Clear(bool whole) {
-  int first = whole ? 1 : 3;
-  for (int r = first; r <= 25; ++r) shadow_[r - 1].assign(80, ' ');
-  for (int r = 1; r <= 25; ++r) RedrawRow(r);
+  int first = whole ? 1 : kAreaTop;
+  for (int r = first; r <= 25; ++r) std::memset(RowChars(r), ' ', kCols);
+  // Every row is drawn again, the header too (it loses its colours).
+  redraw_all_ = true;
+  redraw_all_attr_ = normal_;
+  redraw_area_ = false;
+  spans_.clear();
+  Owe();
   row_ = first;
   column_ = 1;
-  MarkInSync();
   console_.Present();
+}
+
+void ProgressLog::Place(TextView text) {
+  int n = static_cast<int>(text.size());
+  if (column_ + n > kCols) n = kCols - column_;
+  if (n > 0) {
+    std::memcpy(RowChars(row_) + column_ - 1, text.data(), static_cast<std::size_t>(n));
+    spans_.push_back(Span{static_cast<uint8_t>(row_), static_cast<uint8_t>(column_),
+                          static_cast<uint8_t>(n), colour_});
+    column_ += n;
+  }
+  colour_ = normal_;
+  if (column_ > kCols) column_ = kCols;
+  column_cursor_ = column_;
+  row_cursor_ = row_;
+  cursor_owed_ = true;
+  Owe();
 }
 
 void ProgressLog::Write(TextView text) {
   if (text.empty()) return;
-  // Text in the normal colour keeps the screen equal to the shadow.
-  bool keeps_sync = colour_ == normal_ && AreaInSync();
-  int n = static_cast<int>(text.size());
-  if (column_ + n > 80) n = 80 - column_;
-  if (n > 0) {
-    shadow_[row_ - 1].replace(column_ - 1, n, text.substr(0, n));
-    console_.screen().Write(column_, row_, text.substr(0, n), colour_);
+  Place(text);
+}
+
+void ProgressLog::NextRow() {
+  if (row_ < kAreaBottom - 1) {
+    ++row_;
+  } else {
+    // The area moves up by one: its top row leaves the ring and comes back
+    // blank as its bottom row, and every row of the area is drawn again
+    // from the shadow in the normal colour (moved lines lose their colours,
+    // whatever a window left on the area goes).
+    std::memset(RowChars(kAreaTop), ' ', kCols);
+    area_top_ = (area_top_ + 1) % kAreaRows;
+    redraw_area_ = true;
+    redraw_area_attr_ = normal_;
+    spans_.erase(std::remove_if(spans_.begin(), spans_.end(),
+                                [](const Span& s) {
+                                  return s.row >= kAreaTop && s.row <= kAreaBottom;
+                                }),
+                 spans_.end());
+    Owe();
+    row_ = kAreaBottom - 1;
   }
-  colour_ = normal_;
-  column_ = column_ + (n > 0 ? n : 0);
-  if (column_ > 80) column_ = 80;
-  console_.screen().SetCursor(column_, row_);
-  if (keeps_sync) MarkInSync();
+  column_ = 1;
 }
 
 void ProgressLog::Line(TextView text) {
   Write(text);
-  if (row_ < 23) {
-    ++row_;
-  } else {
-    for (int r = 3; r <= 23; ++r) shadow_[r - 1] = shadow_[r];
-    shadow_[23].assign(80, ' ');
-    if (AreaInSync()) {
-      // Nothing but the log drew on the area since it was last in sync:
-      // moving the rows up gives the same cells as drawing them again.
-      console_.screen().ScrollUp(1, 3, 80, 24, normal_);
-    } else {
-      // The area is drawn again from the shadow: whatever a closed window
-      // left on these rows goes, and the moved lines lose their colours.
-      for (int r = 3; r <= 24; ++r) RedrawRow(r);
-    }
-    MarkInSync();
-    row_ = 23;
-  }
-  column_ = 1;
+  NextRow();
   console_.Present();
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "app/run_state.h"
 #include "platform/clock.h"
@@ -14,9 +15,19 @@ namespace qz {
 /// The scrolling progress log on the bare screen: rows 1-2 hold the header,
 /// rows 3-24 scroll, row 25 belongs to the hint bar. A shadow copy of the
 /// rows' characters lets the area scroll; scrolled rows lose their colours.
-class ProgressLog {
+///
+/// The log keeps its rows itself and paints them into the screen only when
+/// the screen is next looked at or drawn on by anyone else (a frame of the
+/// console, a window, a test reading it): a run writes a line for every
+/// ledger entry, far more than a terminal can show, and only the last state
+/// of the rows is ever seen. What is painted is exactly what drawing every
+/// write at once would have left.
+class ProgressLog : private DeferredPainter {
  public:
   ProgressLog(Console& console, Clock& clock, const RunOptions& options);
+  ~ProgressLog();
+  ProgressLog(const ProgressLog&) = delete;
+  ProgressLog& operator=(const ProgressLog&) = delete;
 
   /// Colour of the next non-empty `Write` only.
   void SetColour(uint8_t attr) { colour_ = attr; }
@@ -39,28 +50,56 @@ class ProgressLog {
   int row() const { return row_; }
   int column() const { return column_; }
   /// The characters last placed on `row` (80 of them).
-  const Text& ShadowRow(int row) const { return shadow_[row - 1]; }
+  Text ShadowRow(int row) const;
 
  private:
-  void RedrawRow(int row);
-  /// True when rows 3 to 24 of the screen show exactly the shadow in the
-  /// normal colour, as the log itself last left them.
-  bool AreaInSync() const;
-  void MarkInSync();
+  static constexpr int kCols = 80;
+  static constexpr int kAreaTop = 3;      ///< first row of the scrolling area
+  static constexpr int kAreaBottom = 24;  ///< last row of the scrolling area
+  static constexpr int kAreaRows = kAreaBottom - kAreaTop + 1;
+
+  /// Places `text` at the cursor in the colour of the next write, cut at
+  /// the end of the row (column 80 is never written), and moves the cursor
+  /// behind it; no line end.
+  void Place(TextView text);
+  /// Moves to column 1 of the next row, scrolling the area when the cursor
+  /// is on its last written row.
+  void NextRow();
+
+  char* RowChars(int row);
+  const char* RowChars(int row) const;
+  /// Notes that the screen owes the log a paint.
+  void Owe() { console_.screen().Defer(this); }
+  void Paint(Screen& screen) override;
 
   Console& console_;
   Clock& clock_;
   const RunOptions& options_;
-  std::array<Text, 25> shadow_;
+  /// The shadow: rows 1-2 and 25 in place, the area as a ring whose first
+  /// row (screen row 3) is `area_top_`, so that a scroll moves no text.
+  std::array<std::array<char, kCols>, 25> rows_;
+  int area_top_ = 0;
   int row_ = 1;
   int column_ = 1;
   uint8_t colour_ = 7;
   uint8_t normal_ = 7;
-  /// Screen generation and normal colour when the area was last in sync
-  /// (generation 0 with `in_sync_` false: never).
-  bool in_sync_ = false;
-  uint64_t synced_generation_ = 0;
-  uint8_t synced_normal_ = 7;
+
+  // What the screen still owes, in the order it must be painted: rows drawn
+  // again from the shadow in the normal colour of that moment (all 25 after
+  // a clear, the area after a scroll), then the writes placed since, each
+  // in its own colour, then the cursor.
+  struct Span {
+    uint8_t row, column, length, attr;
+  };
+  bool redraw_all_ = false;
+  uint8_t redraw_all_attr_ = 7;
+  bool redraw_area_ = false;
+  uint8_t redraw_area_attr_ = 7;
+  std::vector<Span> spans_;
+  bool cursor_owed_ = false;
+  /// Where the last write left the console cursor (a line end leaves it).
+  int column_cursor_ = 1;
+  int row_cursor_ = 1;
 };
 
 }  // namespace qz

@@ -103,6 +103,54 @@ TEST_F(ProgressLogTest, ScrollingShowsTheShadowWhateverWasDrawnBetweenLines) {
   EXPECT_EQ(Row(1).substr(0, 7), "header ");
 }
 
+TEST_F(ProgressLogTest, ManyChangesBetweenTwoLooksShowAsIfEachWereDrawnAtOnce) {
+  // Nothing reads the screen between these calls but the window's drawing:
+  // the log paints only when looked at, and the result must be exactly
+  // what drawing every call at once gave.
+  log.SetNormalColour(0x17);
+  log.SetColour(10);
+  log.Clear(true);
+  log.Line("header");
+  log.SetColour(15);
+  log.Write("rule");
+  log.Line("");
+  for (int i = 1; i <= 25; ++i) {
+    log.SetColour(static_cast<uint8_t>(i % 2 == 0 ? 12 : 0x17));
+    log.Line("line " + std::to_string(i));
+  }
+  screen().Write(40, 10, "window", 0x4F);  // someone else draws
+  log.SetColour(14);
+  log.Write("osoba: ");
+  log.Write("Nowak");
+  EXPECT_EQ(Row(10).substr(39, 6), "window");
+  EXPECT_EQ(Row(23).substr(0, 13), "osoba: Nowak ");
+  EXPECT_EQ(screen().AttrAt(1, 23), 14);
+  EXPECT_EQ(screen().AttrAt(8, 23), 0x17);
+  EXPECT_EQ(screen().cursor_col(), 13);
+  EXPECT_EQ(screen().cursor_row(), 23);
+
+  log.Line("");  // the area scrolls: the window's cells go
+  for (int i = 26; i <= 1000; ++i) log.Line("line " + std::to_string(i));
+  log.SetColour(12);
+  log.Write("last");
+  EXPECT_EQ(Row(1).substr(0, 7), "header ");
+  EXPECT_EQ(screen().AttrAt(1, 1), 10);  // the header keeps its colours
+  EXPECT_EQ(screen().AttrAt(1, 2), 15);
+  EXPECT_EQ(Row(21).substr(0, 9), "line 999 ");
+  EXPECT_EQ(Row(22).substr(0, 10), "line 1000 ");
+  EXPECT_EQ(Row(23).substr(0, 5), "last ");
+  EXPECT_EQ(Row(10).substr(39, 6), "      ");
+  for (int row = 3; row <= 24; ++row) {
+    ASSERT_EQ(screen().RowText(row), log.ShadowRow(row)) << row;
+    for (int col = 1; col <= 80; ++col) {
+      bool last = row == 23 && col <= 4;
+      ASSERT_EQ(screen().AttrAt(col, row), last ? 12 : 0x17) << col << "," << row;
+    }
+  }
+  EXPECT_EQ(screen().cursor_col(), 5);
+  EXPECT_EQ(screen().cursor_row(), 23);
+}
+
 TEST_F(ProgressLogTest, ClearBelowTheHeaderKeepsItsCharacters) {
   log.Clear(true);
   log.SetColour(10);

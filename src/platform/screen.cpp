@@ -26,12 +26,33 @@ bool Clip(int* col1, int* row1, int* col2, int* row2) {
 
 Screen::Screen() { cells_.fill(Cell{}); }
 
+void Screen::PaintPending() {
+  // Cleared first: the painter draws through the ordinary calls.
+  DeferredPainter* painter = painter_;
+  painter_ = nullptr;
+  painter->Paint(*this);
+}
+
+void Screen::Defer(DeferredPainter* painter) {
+  if (painter_ != painter) {
+    Settle();
+    painter_ = painter;
+  }
+  ++generation_;
+}
+
+void Screen::Forget(DeferredPainter* painter) {
+  if (painter_ == painter) PaintPending();
+}
+
 const Cell& Screen::At(int col, int row) const {
+  Settle();
   if (!Inside(col, row)) throw std::out_of_range("screen cell outside 80 x 25");
   return cells_[Index(col, row)];
 }
 
 void Screen::Set(int col, int row, Cell cell) {
+  Settle();
   if (!Inside(col, row)) return;
   Cell& c = cells_[Index(col, row)];
   if (c != cell) {
@@ -41,6 +62,7 @@ void Screen::Set(int col, int row, Cell cell) {
 }
 
 void Screen::Write(int col, int row, TextView text, uint8_t attr) {
+  Settle();
   if (row < 1 || row > kRows || col > kCols) return;
   // The progress log redraws its area with this after anything else drew
   // on it, so it runs for whole screens at a time: clip once, then store
@@ -62,6 +84,7 @@ void Screen::Write(int col, int row, TextView text, uint8_t attr) {
 }
 
 void Screen::WriteKeepAttr(int col, int row, TextView text) {
+  Settle();
   if (row < 1 || row > kRows) return;
   for (std::size_t i = 0; i < text.size(); ++i) {
     int c = col + static_cast<int>(i);
@@ -71,6 +94,7 @@ void Screen::WriteKeepAttr(int col, int row, TextView text) {
 }
 
 void Screen::Fill(int col1, int row1, int col2, int row2, Cell cell) {
+  Settle();
   if (!Clip(&col1, &row1, &col2, &row2)) return;
   // Blanks the new last row of every progress log scroll: a tight loop.
   bool changed = false;
@@ -85,6 +109,7 @@ void Screen::Fill(int col1, int row1, int col2, int row2, Cell cell) {
 }
 
 void Screen::ScrollUp(int col1, int row1, int col2, int row2, uint8_t attr) {
+  Settle();
   if (!Clip(&col1, &row1, &col2, &row2)) return;
   // Whole-row moves are the progress log's hot path: copy cells directly.
   for (int r = row1; r < row2; ++r) {
@@ -96,6 +121,7 @@ void Screen::ScrollUp(int col1, int row1, int col2, int row2, uint8_t attr) {
 }
 
 void Screen::ScrollDown(int col1, int row1, int col2, int row2, uint8_t attr) {
+  Settle();
   if (!Clip(&col1, &row1, &col2, &row2)) return;
   for (int r = row2; r > row1; --r)
     for (int c = col1; c <= col2; ++c) Set(c, r, At(c, r - 1));
@@ -121,6 +147,7 @@ std::string Screen::Dump() const {
 }
 
 void Screen::SetCursor(int col, int row) {
+  Settle();
   col = Clamp(col, 1, kCols);
   row = Clamp(row, 1, kRows);
   if (col == cursor_col_ && row == cursor_row_) return;
@@ -130,12 +157,14 @@ void Screen::SetCursor(int col, int row) {
 }
 
 void Screen::SetCursorShape(CursorShape shape) {
+  Settle();
   if (shape == cursor_shape_) return;
   cursor_shape_ = shape;
   ++generation_;
 }
 
 void Screen::SetTitle(const Text& title) {
+  Settle();
   if (title == title_) return;
   title_ = title;
   ++generation_;

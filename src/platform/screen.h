@@ -19,6 +19,21 @@ struct Cell {
 
 enum class CursorShape : uint8_t { kHidden, kSmall, kHalf };
 
+class Screen;
+
+/// A part of the program that puts off its drawing: it keeps what it would
+/// draw and paints it when the screen is next looked at or drawn on by
+/// anyone, so that a stream of changes between two frames costs only the
+/// last state of the cells.
+class DeferredPainter {
+ public:
+  /// Brings the screen up to date with everything the painter put off.
+  virtual void Paint(Screen& screen) = 0;
+
+ protected:
+  ~DeferredPainter() = default;
+};
+
 /// The program's 80 x 25 text screen. Every drawing goes here; a console
 /// backend presents it. Columns and rows are 1-based; writes are clipped to
 /// the screen.
@@ -50,23 +65,50 @@ class Screen {
   uint8_t AttrAt(int col, int row) const { return At(col, row).attr; }
 
   void SetCursor(int col, int row);
-  int cursor_col() const { return cursor_col_; }
-  int cursor_row() const { return cursor_row_; }
+  int cursor_col() const {
+    Settle();
+    return cursor_col_;
+  }
+  int cursor_row() const {
+    Settle();
+    return cursor_row_;
+  }
   void SetCursorShape(CursorShape shape);
-  CursorShape cursor_shape() const { return cursor_shape_; }
+  CursorShape cursor_shape() const {
+    Settle();
+    return cursor_shape_;
+  }
   void SetTitle(const Text& title);
-  const Text& title() const { return title_; }
+  const Text& title() const {
+    Settle();
+    return title_;
+  }
 
-  /// Grows whenever anything visible changes; backends compare it to know
-  /// whether a frame is due.
+  /// Grows whenever anything visible changes (drawing put off included);
+  /// backends compare it to know whether a frame is due.
   uint64_t generation() const { return generation_; }
 
+  /// `painter` has drawing to do: it paints before the next read or change
+  /// of the screen. Another painter with drawing pending paints first.
+  void Defer(DeferredPainter* painter);
+  /// Paints what `painter` put off and forgets it (when it goes away).
+  void Forget(DeferredPainter* painter);
+
  private:
+  /// Every read and change of the screen starts here, so that nobody sees
+  /// or draws over cells that a painter still owes.
+  void Settle() const {
+    if (painter_ != nullptr) const_cast<Screen*>(this)->PaintPending();
+  }
+  void PaintPending();
+
   std::array<Cell, kCols * kRows> cells_{};
   int cursor_col_ = 1, cursor_row_ = 1;
   CursorShape cursor_shape_ = CursorShape::kSmall;
   Text title_;
   uint64_t generation_ = 0;
+  /// Set only while it owes drawing.
+  DeferredPainter* painter_ = nullptr;
 };
 
 }  // namespace qz

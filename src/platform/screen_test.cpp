@@ -7,6 +7,41 @@
 namespace qz {
 namespace {
 
+// Paints "late" at row 1 in its own colour, counting its paints.
+class LatePainter : public DeferredPainter {
+ public:
+  void Paint(Screen& screen) override {
+    ++paints;
+    screen.Write(1, 1, "late", 0x0C);
+  }
+  int paints = 0;
+};
+
+TEST(ScreenTest, DeferredDrawingIsPaintedBeforeAnyoneLooksOrDraws) {
+  Screen s;
+  LatePainter p;
+  uint64_t before = s.generation();
+  s.Defer(&p);
+  s.Defer(&p);
+  EXPECT_GT(s.generation(), before);  // a frame is due
+  EXPECT_EQ(p.paints, 0);
+  EXPECT_EQ(s.RowText(1).substr(0, 5), "late ");  // painted once, when read
+  EXPECT_EQ(p.paints, 1);
+  EXPECT_EQ(s.AttrAt(1, 1), 0x0C);
+  s.Defer(&p);
+  s.Write(3, 1, "X", 0x07);  // drawn over what the painter owed
+  EXPECT_EQ(s.RowText(1).substr(0, 5), "laXe ");
+  EXPECT_EQ(p.paints, 2);
+  LatePainter other;
+  s.Defer(&p);
+  s.Defer(&other);  // the first one's drawing comes first
+  EXPECT_EQ(p.paints, 3);
+  s.Forget(&other);  // painted on its way out
+  EXPECT_EQ(other.paints, 1);
+  s.Forget(&p);
+  EXPECT_EQ(p.paints, 3);
+}
+
 TEST(ScreenTest, WritesAreCutAtTheScreenEdges) {
   Screen s;
   s.Write(78, 1, "abcdef", 0x1E);
