@@ -36,6 +36,9 @@ class OpenFileCounter : public FileSystem {
   int Rename(const Text& from, const Text& to) override { return inner_.Rename(from, to); }
   int Remove(const Text& path) override { return inner_.Remove(path); }
   int MakeDir(const Text& path) override { return inner_.MakeDir(path); }
+  int MakePrivateDir(const Text& path) override { return inner_.MakePrivateDir(path); }
+  void EndPrivateDir(const Text& path) override { inner_.EndPrivateDir(path); }
+  int SyncToDisk(const Text& path) override { return inner_.SyncToDisk(path); }
   int CurrentDir(Text* out) override { return inner_.CurrentDir(out); }
 
  private:
@@ -54,6 +57,7 @@ class OpenFileCounter : public FileSystem {
     int Size(uint64_t* s) override { return inner_->Size(s); }
     int Truncate() override { return inner_->Truncate(); }
     int Flush() override { return inner_->Flush(); }
+    int Publish() override { return inner_->Publish(); }
     int Lock(uint32_t o, uint32_t l) override { return inner_->Lock(o, l); }
     int Unlock(uint32_t o, uint32_t l) override { return inner_->Unlock(o, l); }
     int Close() override {

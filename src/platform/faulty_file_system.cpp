@@ -45,6 +45,10 @@ class FaultyFile : public File {
     if (int e = fs_.Check(FsOp::kFlush)) return e;
     return inner_->Flush();
   }
+  int Publish() override {
+    if (int e = fs_.Check(FsOp::kFlush)) return e;
+    return inner_->Publish();
+  }
   int Lock(uint32_t off, uint32_t len) override {
     if (int e = fs_.Check(FsOp::kLock)) return e;
     return inner_->Lock(off, len);
@@ -135,6 +139,16 @@ int FaultyFileSystem::Remove(const Text& path) {
 int FaultyFileSystem::MakeDir(const Text& path) {
   if (int e = Check(FsOp::kMakeDir)) return e;
   return inner_.MakeDir(path);
+}
+
+int FaultyFileSystem::MakePrivateDir(const Text& path) {
+  if (int e = Check(FsOp::kMakeDir)) return e;
+  return inner_.MakePrivateDir(path);
+}
+
+int FaultyFileSystem::SyncToDisk(const Text& path) {
+  if (int e = Check(FsOp::kSync)) return e;
+  return inner_.SyncToDisk(path);
 }
 
 int FaultyFileSystem::CurrentDir(Text* out) { return inner_.CurrentDir(out); }

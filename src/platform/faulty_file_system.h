@@ -9,12 +9,13 @@ namespace qz {
 
 /// Operations the fault-injecting file system can fail.
 enum class FsOp { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kTruncate, kFlush, kClose,
-                  kLock, kUnlock, kFind, kRename, kRemove, kMakeDir };
+                  kLock, kUnlock, kFind, kRename, kRemove, kMakeDir, kSync };
 
 /// A file system for tests: forwards to another one (usually the real one
 /// on a temporary directory) and fails the N-th call of a chosen operation
 /// (counted from when the failure is armed, across all files) with a chosen
-/// DOS error number. A failed call does nothing else.
+/// DOS error number. A failed call does nothing else. A file's `Publish`
+/// counts as a `FsOp::kFlush`.
 class FaultyFileSystem : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& inner);
@@ -34,6 +35,10 @@ class FaultyFileSystem : public FileSystem {
   int Rename(const Text& from, const Text& to) override;
   int Remove(const Text& path) override;
   int MakeDir(const Text& path) override;
+  /// Counted and failed as `FsOp::kMakeDir`.
+  int MakePrivateDir(const Text& path) override;
+  void EndPrivateDir(const Text& path) override { inner_.EndPrivateDir(path); }
+  int SyncToDisk(const Text& path) override;
   int CurrentDir(Text* out) override;
 
   /// Decides one call of `op`: 0 to forward it, or the error to return.

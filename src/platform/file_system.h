@@ -83,6 +83,10 @@ class File {
   virtual int Truncate() = 0;
   /// Forces written data to the disk.
   virtual int Flush() = 0;
+  /// Makes the written data visible to openers on other workstations: on a
+  /// network file system they are forced out as by `Flush`; on a local disk
+  /// every opener sees them at once and nothing needs doing.
+  virtual int Publish() { return Flush(); }
   /// Byte-range lock of [off, off + len), failing at once with
   /// `dos::kLockViolation` when another opener holds an overlapping lock.
   virtual int Lock(uint32_t off, uint32_t len) = 0;
@@ -129,6 +133,17 @@ class FileSystem {
   /// Creates a directory; `dos::kFileExists` when the name exists in any
   /// case, `dos::kPathNotFound` when its parent is missing.
   virtual int MakeDir(const Text& path) = 0;
+  /// `MakeDir` of a directory that nobody but this process writes into
+  /// until `EndPrivateDir` (nor into the directories it makes inside): the
+  /// file system may then answer lookups there from what it put there
+  /// itself instead of listing the directory.
+  virtual int MakePrivateDir(const Text& path) { return MakeDir(path); }
+  /// Others may write into `path` (made by `MakePrivateDir`) from now on.
+  virtual void EndPrivateDir(const Text& path) { (void)path; }
+  /// Puts everything this process has written into files on the file
+  /// system that holds `path` on stable storage (it survives a power cut);
+  /// returns the first write error met on the way, if any.
+  virtual int SyncToDisk(const Text& path) = 0;
   /// The current directory, without a trailing separator (except for the
   /// root).
   virtual int CurrentDir(Text* out) = 0;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,6 +102,14 @@ std::string NativeParent(const std::string& native) {
   return p.substr(0, slash);
 }
 
+// The last component of a native path.
+std::string NativeName(const std::string& native) {
+  std::string p = native;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  auto slash = p.rfind('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
 // errno of a call on `native`: a missing name is "file not found" when its
 // directory exists and "path not found" when it does not.
 int DosFromErrnoAt(int err, const std::string& native, bool writing) {
@@ -191,8 +200,9 @@ enum class Want { kExisting, kMaybeNew };
 // Maps every component of `path` onto the name on disk, ignoring case.
 // kExisting: everything must exist (2 when the last component is missing, 3
 // when a directory is). kMaybeNew: the last component may be missing; it is
-// then taken as given.
-int Resolve(const Text& path, Want want, Resolved* out) {
+// then taken as given. A name in a private directory that is not there in
+// its exact spelling is looked up in what the process put there.
+int Resolve(const Text& path, Want want, const PrivateDirs& private_dirs, Resolved* out) {
   *out = Resolved();
   if (path.empty()) return dos::kFileNotFound;
   std::string whole = Cp852ToUtf8(path);
@@ -208,8 +218,28 @@ int Resolve(const Text& path, Want want, Resolved* out) {
   if (last_sep != Text::npos && last_sep > 0 && last_sep + 1 < path.size()) {
     std::string parent = Cp852ToUtf8(TextView(path).substr(0, last_sep + 1));
     TextView name = TextView(path).substr(last_sep + 1);
+    std::string found;
+    PrivateDirs::Lookup known = PrivateDirs::Lookup::kNotPrivate;
+    if (name != "." && name != "..") known = private_dirs.Find(parent, name, &found);
+    // A recorded name whose exact spelling just failed to stat is not
+    // trusted: the directory is looked at as any other.
+    if (known == PrivateDirs::Lookup::kPresent && found == Cp852ToUtf8(name)) {
+      known = PrivateDirs::Lookup::kNotPrivate;
+    }
+    if (known == PrivateDirs::Lookup::kPresent) {
+      out->native = JoinNative(parent, found);
+      out->exists = true;
+      return dos::kOk;
+    }
+    if (known == PrivateDirs::Lookup::kAbsent) {
+      if (!ValidName(name)) return dos::kInvalidName;
+      if (want == Want::kExisting) return dos::kFileNotFound;
+      out->parent = parent;
+      out->last = Cp852ToUtf8(name);
+      out->native = JoinNative(parent, out->last);
+      return dos::kOk;
+    }
     if (name != "." && name != ".." && IsDir(parent)) {
-      std::string found;
       if (FindEntry(parent, name, &found)) {
         out->native = JoinNative(parent, found);
         out->exists = true;
@@ -285,6 +315,35 @@ bool HeldElsewhere(int fd, off_t at) {
   fl.l_len = 1;
   if (::fcntl(fd, F_OFD_GETLK, &fl) < 0) return false;
   return fl.l_type != F_UNLCK;
+}
+
+// True when the file lies on a file system that other machines reach over
+// the network, where a client may hold written data back from the other
+// workstations until it is forced out (NFS, SMB/CIFS and the like; FUSE file
+// systems count too, as nothing tells what is behind them).
+bool OnNetworkFileSystem(int fd) {
+  struct statfs sfs;
+  if (::fstatfs(fd, &sfs) != 0) return true;
+  switch (static_cast<uint32_t>(sfs.f_type)) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x564C:      // NCP
+    case 0x73757245:  // Coda
+    case 0x5346414F:  // AFS
+    case 0x6B414653:  // kAFS
+    case 0x00C36400:  // Ceph
+    case 0x01021997:  // 9P
+    case 0x65735546:  // FUSE
+    case 0x01161970:  // GFS2
+    case 0x7461636F:  // OCFS2
+    case 0x0BD00BD0:  // Lustre
+    case 0x47504653:  // GPFS
+      return true;
+    default:
+      return false;
+  }
 }
 
 /// An open file on POSIX. See the comment at the top for its locks.
@@ -395,6 +454,12 @@ class PosixFile : public File {
     return dos::kOk;
   }
 
+  int Publish() override {
+    if (fd_ < 0) return dos::kInvalidHandle;
+    if (network_ < 0) network_ = OnNetworkFileSystem(fd_) ? 1 : 0;
+    return network_ == 1 ? Flush() : dos::kOk;
+  }
+
   int Lock(uint32_t off, uint32_t len) override {
     if (fd_ < 0) return dos::kInvalidHandle;
     if (len == 0) return dos::kOk;
@@ -465,10 +530,19 @@ class PosixFile : public File {
 
   int fd_;
   int lock_fd_ = -1;
+  int network_ = -1;  ///< on a network file system: 1, 0, or -1 not known yet
   Access access_;
   std::string native_;
   std::vector<std::pair<uint32_t, uint32_t>> locks_;
 };
+
+// Keeps the private directories' records in step with a rename; a renamed
+// directory is no longer looked up from its record.
+void NoteRenamed(PrivateDirs& dirs, const std::string& from, const std::string& to) {
+  dirs.RemoveName(NativeParent(from), Utf8ToCp852(NativeName(from)));
+  dirs.AddName(NativeParent(to), Utf8ToCp852(NativeName(to)), NativeName(to));
+  dirs.Forget(from);
+}
 
 uint8_t AttributesOf(const std::string& name, const struct stat& st) {
   uint8_t a = 0;
@@ -490,7 +564,7 @@ int PosixFileSystem::Open(const Text& path, Access access, Sharing sharing,
                           std::unique_ptr<File>* out) {
   out->reset();
   Resolved r;
-  if (int e = Resolve(path, Want::kExisting, &r)) return e;
+  if (int e = Resolve(path, Want::kExisting, private_dirs_, &r)) return e;
   int flags = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
   int fd = OpenRetrying(r.native.c_str(), flags);
   if (fd < 0) return DosFromErrnoAt(errno, r.native, false);
@@ -508,10 +582,13 @@ int PosixFileSystem::Open(const Text& path, Access access, Sharing sharing,
 int PosixFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
   out->reset();
   Resolved r;
-  if (int e = Resolve(path, Want::kMaybeNew, &r)) return e;
+  if (int e = Resolve(path, Want::kMaybeNew, private_dirs_, &r)) return e;
   // Not O_TRUNC: the file is emptied only once no other opener denies it.
   int fd = OpenRetrying(r.native.c_str(), O_RDWR | O_CREAT, 0666);
   if (fd < 0) return DosFromErrnoAt(errno, r.native, true);
+  if (!r.exists && private_dirs_.Holds(r.parent)) {
+    private_dirs_.AddName(r.parent, Utf8ToCp852(r.last), r.last);
+  }
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
@@ -536,9 +613,13 @@ int PosixFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<D
   Text name = sep == Text::npos ? pattern : pattern.substr(sep + 1);
   std::string native_dir = ".";
   if (!dir.empty()) {
+    native_dir = Cp852ToUtf8(dir);
     Resolved r;
-    if (Resolve(dir, Want::kExisting, &r) != dos::kOk) return dos::kPathNotFound;
-    native_dir = r.native;
+    // A private directory spelled as made is there (nobody else removes it).
+    if (!private_dirs_.Holds(native_dir)) {
+      if (Resolve(dir, Want::kExisting, private_dirs_, &r) != dos::kOk) return dos::kPathNotFound;
+      native_dir = r.native;
+    }
   }
   const uint8_t optional = attr::kHidden | attr::kSystem | attr::kDirectory;
   // A plain name spelled as it is on disk is the file that Open and Create
@@ -562,6 +643,10 @@ int PosixFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<D
         out->push_back(std::move(de));
         return dos::kOk;
       }
+    }
+    std::string on_disk;
+    if (private_dirs_.Find(native_dir, name, &on_disk) == PrivateDirs::Lookup::kAbsent) {
+      return dos::kNoMoreFiles;
     }
   }
   DirHandle d(native_dir);
@@ -594,9 +679,11 @@ int PosixFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<D
 
 int PosixFileSystem::Rename(const Text& from, const Text& to) {
   Resolved src;
-  if (int e = Resolve(from, Want::kExisting, &src)) return e;
+  if (int e = Resolve(from, Want::kExisting, private_dirs_, &src)) return e;
   Resolved dst;
-  if (int e = Resolve(to, Want::kMaybeNew, &dst)) return e == dos::kFileNotFound ? dos::kPathNotFound : e;
+  if (int e = Resolve(to, Want::kMaybeNew, private_dirs_, &dst)) {
+    return e == dos::kFileNotFound ? dos::kPathNotFound : e;
+  }
   std::string target = dst.native;
   if (dst.exists) {
     struct stat a, b;
@@ -609,6 +696,7 @@ int PosixFileSystem::Rename(const Text& from, const Text& to) {
                          Cp852ToUtf8(sep == Text::npos ? TextView(to) : TextView(to).substr(sep + 1)));
     if (target == src.native) return dos::kOk;
     if (::rename(src.native.c_str(), target.c_str()) < 0) return DosFromErrnoAt(errno, target, true);
+    NoteRenamed(private_dirs_, src.native, target);
     return dos::kOk;
   }
   // Never replaces a file that appeared meanwhile.
@@ -618,12 +706,13 @@ int PosixFileSystem::Rename(const Text& from, const Text& to) {
     if (::lstat(target.c_str(), &st) == 0) return dos::kFileExists;
     if (::rename(src.native.c_str(), target.c_str()) < 0) return DosFromErrnoAt(errno, target, true);
   }
+  NoteRenamed(private_dirs_, src.native, target);
   return dos::kOk;
 }
 
 int PosixFileSystem::Remove(const Text& path) {
   Resolved r;
-  if (int e = Resolve(path, Want::kExisting, &r)) return e;
+  if (int e = Resolve(path, Want::kExisting, private_dirs_, &r)) return e;
   struct stat st;
   if (::lstat(r.native.c_str(), &st) != 0) return DosFromErrnoAt(errno, r.native, true);
   // As on DOS: directories are not deleted as files, and a read-only file
@@ -631,15 +720,51 @@ int PosixFileSystem::Remove(const Text& path) {
   if (S_ISDIR(st.st_mode)) return dos::kAccessDenied;
   if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return dos::kAccessDenied;
   if (::unlink(r.native.c_str()) < 0) return DosFromErrnoAt(errno, r.native, true);
+  private_dirs_.RemoveName(NativeParent(r.native), Utf8ToCp852(NativeName(r.native)));
   return dos::kOk;
 }
 
-int PosixFileSystem::MakeDir(const Text& path) {
+int PosixFileSystem::MakeDir(const Text& path) { return MakeDirectory(path, false); }
+
+int PosixFileSystem::MakePrivateDir(const Text& path) { return MakeDirectory(path, true); }
+
+int PosixFileSystem::MakeDirectory(const Text& path, bool make_private) {
   Resolved r;
-  if (int e = Resolve(path, Want::kMaybeNew, &r)) return e == dos::kFileNotFound ? dos::kPathNotFound : e;
+  if (int e = Resolve(path, Want::kMaybeNew, private_dirs_, &r)) {
+    return e == dos::kFileNotFound ? dos::kPathNotFound : e;
+  }
   if (r.exists) return dos::kFileExists;
   if (::mkdir(r.native.c_str(), 0777) < 0) return DosFromErrnoAt(errno, r.native, true);
+  // What is made inside a private directory is private as well: nobody
+  // else writes there.
+  bool parent_private = private_dirs_.Holds(r.parent);
+  if (parent_private) private_dirs_.AddName(r.parent, Utf8ToCp852(r.last), r.last);
+  if (make_private || parent_private) private_dirs_.Add(r.native);
   return dos::kOk;
+}
+
+void PosixFileSystem::EndPrivateDir(const Text& path) {
+  private_dirs_.Forget(Cp852ToUtf8(path));
+  Resolved r;
+  if (Resolve(path, Want::kExisting, private_dirs_, &r) == dos::kOk) private_dirs_.Forget(r.native);
+}
+
+int PosixFileSystem::SyncToDisk(const Text& path) {
+  Resolved r;
+  if (int e = Resolve(path, Want::kExisting, private_dirs_, &r)) return e;
+  int fd = OpenRetrying(r.native.c_str(), O_RDONLY);
+  if (fd < 0) return DosFromErrnoAt(errno, r.native, false);
+  // One sync of the whole file system: far cheaper than forcing each file
+  // written, and it reports the write errors met since the last one.
+#if defined(__linux__)
+  int rc = ::syncfs(fd);
+  int err = rc < 0 ? errno : 0;
+#else
+  ::sync();
+  int err = 0;
+#endif
+  ::close(fd);
+  return err == 0 ? dos::kOk : DosFromErrno(err, true);
 }
 
 int PosixFileSystem::CurrentDir(Text* out) {

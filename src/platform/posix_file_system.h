@@ -2,13 +2,15 @@
 #define QZ_PLATFORM_POSIX_FILE_SYSTEM_H_
 
 #include "platform/file_system.h"
+#include "platform/private_dirs.h"
 
 namespace qz {
 
 /// The real file system on POSIX: CP852 names are mapped to UTF-8, existing
 /// names are resolved without regard to case, errno values become DOS error
 /// numbers, and sharing modes and locks are open-file-description locks so
-/// that instances of the program exclude each other.
+/// that instances of the program exclude each other. Directories made
+/// private are looked up in what this object put there (`PrivateDirs`).
 class PosixFileSystem : public FileSystem {
  public:
   int Open(const Text& path, Access access, Sharing sharing, std::unique_ptr<File>* out) override;
@@ -17,7 +19,15 @@ class PosixFileSystem : public FileSystem {
   int Rename(const Text& from, const Text& to) override;
   int Remove(const Text& path) override;
   int MakeDir(const Text& path) override;
+  int MakePrivateDir(const Text& path) override;
+  void EndPrivateDir(const Text& path) override;
+  int SyncToDisk(const Text& path) override;
   int CurrentDir(Text* out) override;
+
+ private:
+  int MakeDirectory(const Text& path, bool make_private);
+
+  PrivateDirs private_dirs_;
 };
 
 }  // namespace qz

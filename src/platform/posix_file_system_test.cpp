@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/private_dirs.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
 
@@ -263,6 +264,80 @@ TEST_F(PosixFsTest, RenameRemoveMakeDirAndCurrentDir) {
 int TryOpen(FileSystem& fs, const Text& path, Access a, Sharing s) {
   std::unique_ptr<File> f;
   return fs.Open(path, a, s, &f);
+}
+
+TEST_F(PosixFsTest, PrivateDirectoriesAnswerLookupsFromWhatWasMadeThere) {
+  const Text firm = env.Path("F001");
+  ASSERT_EQ(fs.MakePrivateDir(firm), dos::kOk);
+  auto create = [&](const Text& name, const std::string& bytes) {
+    std::unique_ptr<File> f;
+    ASSERT_EQ(fs.Create(firm + "/" + name, &f), dos::kOk) << name;
+    ASSERT_EQ(f->Write(bytes.data(), bytes.size()), dos::kOk);
+    ASSERT_EQ(f->Close(), dos::kOk);
+  };
+  auto found = [&](const Text& name) {
+    std::vector<DirEntry> out;
+    int e = fs.Find(firm + "/" + name, attr::kAnyFile, &out);
+    return e == dos::kOk ? out.front().name + ":" + std::to_string(out.front().size)
+                         : "error " + std::to_string(e);
+  };
+  create("2019K990.1", "entries");
+  create("Żółw.Rek"_cp, "x");
+  // Any letter case finds the names made here; one file, never two.
+  EXPECT_EQ(found("2019k990.1"), "2019K990.1:7");
+  EXPECT_EQ(found("żÓŁW.rek"_cp), "Żółw.Rek:1"_cp);
+  EXPECT_EQ(ReadVia(firm + "/2019k990.1"), "entries");
+  create("2019k990.1", "new");
+  EXPECT_EQ(NamesOnDisk(env.dir.native() + "/F001"),
+            (std::vector<std::string>{"2019K990.1", "Żółw.Rek"}));
+  EXPECT_EQ(found("2019K990.2"), "error 18");
+  // A folder made inside is private too; renames and removals are followed.
+  ASSERT_EQ(fs.MakeDir(firm + "/_2019"), dos::kOk);
+  create("_2019/a.KST", "k");
+  EXPECT_EQ(found("_2019/A.kst"), "a.KST:1");
+  ASSERT_EQ(fs.Rename(firm + "/2019K990.1", firm + "/2019K990.1~"), dos::kOk);
+  EXPECT_EQ(found("2019k990.1"), "error 18");
+  EXPECT_EQ(found("2019K990.1~"), "2019K990.1~:3");
+  ASSERT_EQ(fs.Remove(firm + "/ŻÓŁW.REK"_cp), dos::kOk);
+  EXPECT_EQ(found("żółw.rek"_cp), "error 18");
+  std::unique_ptr<File> bad;
+  EXPECT_EQ(fs.Create(firm + "/b?", &bad), dos::kInvalidName);
+
+  // The directory is the process's own: a name another program slipped in
+  // under another spelling is not looked for (nobody may write there) ...
+  env.WriteFile("F001/Outside.txt", "o");
+  EXPECT_EQ(found("OUTSIDE.TXT"), "error 18");
+  // ... until it is no longer private.
+  fs.EndPrivateDir(firm);
+  EXPECT_EQ(found("OUTSIDE.TXT"), "Outside.txt:1");
+  EXPECT_EQ(found("_2019/a.kst"), "a.KST:1");
+
+  // A directory that exists already is never private.
+  EXPECT_EQ(fs.MakePrivateDir(env.Path("f001")), dos::kFileExists);
+  env.WriteFile("F001/Second.txt", "s");
+  EXPECT_EQ(found("SECOND.TXT"), "Second.txt:1");
+}
+
+TEST(PrivateDirsTest, KeepsTheNewestDirectoriesAndForgetsWhatLiesBelow) {
+  PrivateDirs dirs;
+  std::string on_disk;
+  dirs.Add("/n/F001/");
+  dirs.Add("/n/F001/_2019");
+  dirs.AddName("/n/F001", "ABC", "abc");
+  dirs.AddName("/n/F002", "X", "x");  // not private: ignored
+  EXPECT_EQ(dirs.Find("/n/F001/", "aBc", &on_disk), PrivateDirs::Lookup::kPresent);
+  EXPECT_EQ(on_disk, "abc");
+  EXPECT_EQ(dirs.Find("/n/F001", "abd", &on_disk), PrivateDirs::Lookup::kAbsent);
+  EXPECT_EQ(dirs.Find("/n/F002", "x", &on_disk), PrivateDirs::Lookup::kNotPrivate);
+  dirs.Forget("/n/F001");
+  EXPECT_FALSE(dirs.Holds("/n/F001"));
+  EXPECT_FALSE(dirs.Holds("/n/F001/_2019"));
+  dirs.Add("/n/F0010");
+  dirs.Forget("/n/F001");  // a sibling with a longer name stays
+  EXPECT_TRUE(dirs.Holds("/n/F0010"));
+  for (std::size_t i = 0; i < PrivateDirs::kMaxDirs; ++i) dirs.Add("/n/G" + std::to_string(i));
+  EXPECT_FALSE(dirs.Holds("/n/F0010"));  // the oldest went
+  EXPECT_TRUE(dirs.Holds("/n/G0"));
 }
 
 TEST_F(PosixFsTest, SharingModesFollowTheDosShareTable) {

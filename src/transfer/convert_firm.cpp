@@ -71,12 +71,40 @@ bool WriteYearMarker(Context& ctx, std::vector<uint8_t>* marker) {
   return ok;
 }
 
+// The firm's new directory, when this run makes it, is the run's own until
+// the firm is converted: the firm enters the shared firm list only after its
+// conversion, so no other workstation opens the directory before, and a
+// second conversion run is kept out of the new installation by its run
+// lock. The file system may look names up there in what it wrote itself.
+class PrivateFirmDir {
+ public:
+  explicit PrivateFirmDir(FileSystem& fs) : fs_(fs) {}
+  ~PrivateFirmDir() {
+    if (made_) fs_.EndPrivateDir(dir_);
+  }
+  PrivateFirmDir(const PrivateFirmDir&) = delete;
+  PrivateFirmDir& operator=(const PrivateFirmDir&) = delete;
+
+  int Make(const Text& dir) {
+    int e = fs_.MakePrivateDir(dir);
+    made_ = e == dos::kOk;
+    dir_ = dir;
+    return e;
+  }
+
+ private:
+  FileSystem& fs_;
+  Text dir_;
+  bool made_ = false;
+};
+
 bool ConvertFirmSteps(Context& ctx) {
   if (!HasAnnualSettings(ctx)) return false;
   std::vector<uint8_t> marker(kYearMarkerSize);
   if (!ReadYearMarker(ctx, &marker)) return false;
   const Text& target = ctx.firm.target_dir;
-  if (!DirExists(ctx.fs, target) && ctx.fs.MakeDir(target) != dos::kOk) {
+  PrivateFirmDir private_dir(ctx.fs);
+  if (!DirExists(ctx.fs, target) && private_dir.Make(target) != dos::kOk) {
     ErrorBox(ctx.ui, BoxText({Centred("Utworzenia katalogu firmy"), Centred(target)}));
     return false;
   }
