@@ -82,12 +82,29 @@ void StartUp(Context& ctx) {
   ctx.log.SetColour(7);
 }
 
+// Puts whatever the run wrote into the new installation on the disk.
+void SyncTarget(Context& ctx) {
+  const Text& target = ctx.run.paths.target_root;
+  int e = ctx.fs.SyncToDisk(target.empty() ? Text(".") : target);
+  // A target that does not exist holds nothing of this run.
+  if (e == dos::kOk || e == dos::kFileNotFound || e == dos::kPathNotFound) return;
+  ctx.log.SetColour(12);
+  ctx.log.Line("Błąd zapisu na dysk: "_cp + target);
+}
+
 void RunTransfers(Context& ctx, const Stages& stages) {
   const RunOptions& options = ctx.run.options;
+  bool ran = false;
   if (FlagSet(options.start_items, kStartGlobalData) && options.global_items != 0) {
     stages.transfer_global_data(ctx);
+    ran = true;
   }
-  if (FlagSet(options.start_items, kStartFirms)) stages.run_firm_transfers(ctx);
+  if (FlagSet(options.start_items, kStartFirms)) {
+    stages.run_firm_transfers(ctx);
+    ran = true;
+  }
+  // Whatever the run wrote reaches the disk before it says it has ended.
+  if (ran) SyncTarget(ctx);
   ctx.log.Line("");
   ctx.log.Line("");
   ctx.log.Line("Koniec pracy kopiera danych RUR_QZ na rok 2019"_cp);

@@ -372,8 +372,20 @@ bool SharedFile::Insert(ConstBytes rec) {
   box.reset();
   if (!Unlock()) IoFatal(ctx_, "odblokowania pliku");
   if (!ok) IoFatal(ctx_, "wstawienia do pliku");
-  Flush();
+  // For the other workstations to see the new record; a forced write to the
+  // disk after every firm would make each firm wait for the disk, and the
+  // run puts everything it wrote on the disk at its end anyway.
+  Publish();
   return ok;
+}
+
+bool SharedFile::Publish() {
+  if (!file_) {
+    last_error_ = dos::kInvalidHandle;
+    return false;
+  }
+  last_error_ = file_->Publish();
+  return last_error_ == dos::kOk;
 }
 
 bool SharedFile::Flush() {

@@ -86,7 +86,11 @@ class SharedFile {
   /// it, under the whole-file lock. False (nothing written) when the lock
   /// cannot be had; other failures go through `IoFatal`.
   bool Insert(ConstBytes rec);
+  /// Forces the written data to the disk.
   bool Flush();
+  /// Makes the written data visible to the other workstations (forced out
+  /// on a network file system; nothing to do on a local disk).
+  bool Publish();
   /// `Unlock`, then closes; a failed unlock leaves the file open.
   bool Close();
   /// Closes the file if it is open; the object can then be dropped.

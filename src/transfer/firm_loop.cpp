@@ -5,6 +5,7 @@
 #include "firms/firm_list.h"
 #include "firms/firm_selection.h"
 #include "sharedfile/box_text.h"
+#include "text/cp852.h"
 #include "transfer/convert_firm.h"
 #include "ui/message_box.h"
 
@@ -28,6 +29,14 @@ void ConvertChosenFirms(Context& ctx, FirmTable& table) {
     ctx.log.Line("Kopiowanie  - FIRMA   : " + FirmName(rec));
     ctx.log.Line("              Katalog : " + dir);
     if (!ConvertFirm(ctx, dir)) continue;
+    // A firm is listed only once its files are on the disk: a power cut
+    // must never leave a listed firm half written.
+    if (ctx.fs.SyncToDisk(ctx.firm.target_dir) != dos::kOk) {
+      ctx.log.SetColour(12);
+      ctx.log.Line("Błąd zapisu na dysk danych firmy "_cp + ctx.firm.target_dir);
+      ctx.log.WaitKey();
+      continue;
+    }
     PutText(rec, firm_list::kNameOff, firm_list::kNameMax, PassText(FirmName(rec)));
     PutText(rec, firm_list::kInfoOff, firm_list::kInfoMax, PassText(FirmInfo(rec)));
     list.Insert(rec);
