@@ -156,6 +156,29 @@ TEST_F(ProgramTest, StartItemsChooseTheStages) {
   }
 }
 
+TEST_F(ProgramTest, TheRunPutsWhatItWroteOnTheDiskBeforeItEnds) {
+  Start("RUR_2019");
+  env.WriteFile("RUR_2019/SPISFIRM.DAT", "");
+  Stages stages = DefaultStages();
+  stages.run_wizard = [](Context&) { return true; };
+  stages.transfer_global_data = [](Context&) {};
+  stages.run_firm_transfers = [](Context&) {};
+  EXPECT_THROW(RunProgram(env.ctx, stages), ScriptExhausted);
+  EXPECT_EQ(env.fs.calls(FsOp::kSync), 1);
+  EXPECT_EQ(Row(5).substr(0, 6), "Koniec");
+
+  // A failed sync is said before the closing line.
+  TestEnv failing;
+  failing.process = env.process;
+  failing.WriteFile("RUR_2019/SPISFIRM.DAT", "");
+  failing.process.program_path = failing.Path("RUR_2019/qz18-19.EXE");
+  failing.process.args = {failing.process.program_path};
+  failing.fs.FailNth(FsOp::kSync, 1, dos::kWriteFault);
+  EXPECT_THROW(RunProgram(failing.ctx, stages), ScriptExhausted);
+  EXPECT_TRUE(Cp852ToUtf8(failing.console.screen().RowText(3)).starts_with("Błąd zapisu na dysk: /"));
+  EXPECT_EQ(failing.console.screen().AttrAt(1, 3), 12);
+}
+
 TEST_F(ProgramTest, ExitRequestEndsTheRunWithItsCode) {
   Stages stages = NoTransferStages();
   stages.run_wizard = [](Context&) -> bool { throw ExitRequest{255}; };

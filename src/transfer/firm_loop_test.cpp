@@ -96,6 +96,15 @@ TEST_F(LoopTest, NoFirmIsConvertedWhenTheNewListCannotBeOpened) {
   EXPECT_GE(console.answers(), 1);  // the error box was shown and answered
 }
 
+TEST_F(LoopTest, AFirmWhoseFilesDidNotReachTheDiskIsNotListed) {
+  // Zeta (F1) comes first: its files cannot be put on the disk.
+  env.fs.FailNth(FsOp::kSync, 1, dos::kWriteFault);
+  RunFirmTransfers(ctx, ChooseThree);
+  EXPECT_EQ(NewList(), (std::vector<Text>{"Alfa/F2/a"}));
+  EXPECT_EQ(env.fs.calls(FsOp::kSync), 2);  // once for each converted firm
+  EXPECT_GE(console.answers(), 1);           // the error line waited for a key
+}
+
 TEST_F(LoopTest, NothingHappensWhenTheChoiceIsLeft) {
   RunFirmTransfers(ctx, [](Context& c, FirmTable& table) {
     DetectFirms(c, table);
