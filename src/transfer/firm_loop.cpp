@@ -5,8 +5,8 @@
 #include "firms/firm_list.h"
 #include "firms/firm_selection.h"
 #include "sharedfile/box_text.h"
-#include "text/cp852.h"
 #include "transfer/convert_firm.h"
+#include "transfer/firm_batch.h"
 #include "ui/message_box.h"
 
 namespace qz {
@@ -20,6 +20,7 @@ void ConvertChosenFirms(Context& ctx, FirmTable& table) {
     list.Done();
     return;
   }
+  FirmBatch batch(ctx.fs, ctx.clock, ctx.log, list, ctx.run.paths.target_root);
   for (int32_t i = 1; i <= table.count(); ++i) {
     FirmEntry* entry = FirmAt(table, i);
     if (entry == nullptr || !entry->selected) continue;
@@ -28,19 +29,14 @@ void ConvertChosenFirms(Context& ctx, FirmTable& table) {
     ctx.log.Clear(true);
     ctx.log.Line("Kopiowanie  - FIRMA   : " + FirmName(rec));
     ctx.log.Line("              Katalog : " + dir);
-    if (!ConvertFirm(ctx, dir)) continue;
-    // A firm is listed only once its files are on the disk: a power cut
-    // must never leave a listed firm half written.
-    if (ctx.fs.SyncToDisk(ctx.firm.target_dir) != dos::kOk) {
-      ctx.log.SetColour(12);
-      ctx.log.Line("Błąd zapisu na dysk danych firmy "_cp + ctx.firm.target_dir);
-      ctx.log.WaitKey();
-      continue;
+    if (ConvertFirm(ctx, dir)) {
+      PutText(rec, firm_list::kNameOff, firm_list::kNameMax, PassText(FirmName(rec)));
+      PutText(rec, firm_list::kInfoOff, firm_list::kInfoMax, PassText(FirmInfo(rec)));
+      batch.Add(rec, ctx.firm.target_dir);
     }
-    PutText(rec, firm_list::kNameOff, firm_list::kNameMax, PassText(FirmName(rec)));
-    PutText(rec, firm_list::kInfoOff, firm_list::kInfoMax, PassText(FirmInfo(rec)));
-    list.Insert(rec);
+    batch.ListWhenDue();
   }
+  batch.ListAll();
   list.Done();
 }
 

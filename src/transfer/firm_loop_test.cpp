@@ -96,13 +96,22 @@ TEST_F(LoopTest, NoFirmIsConvertedWhenTheNewListCannotBeOpened) {
   EXPECT_GE(console.answers(), 1);  // the error box was shown and answered
 }
 
+TEST_F(LoopTest, FirmsAreListedOnlyOnceTheirFilesAreOnTheDisk) {
+  // Converted within a second of each other: one sync for both.
+  RunFirmTransfers(ctx, ChooseThree);
+  EXPECT_EQ(env.fs.calls(FsOp::kSync), 1);
+  EXPECT_EQ(NewList(), (std::vector<Text>{"Alfa/F2/a", "Zeta/F1/z"}));
+}
+
 TEST_F(LoopTest, AFirmWhoseFilesDidNotReachTheDiskIsNotListed) {
-  // Zeta (F1) comes first: its files cannot be put on the disk.
+  // Slow mode makes each firm take seconds: each has a sync of its own, and
+  // that of Zeta (F1, the first) fails.
+  ctx.run.options.slow_mode = true;
   env.fs.FailNth(FsOp::kSync, 1, dos::kWriteFault);
   RunFirmTransfers(ctx, ChooseThree);
+  EXPECT_EQ(env.fs.calls(FsOp::kSync), 2);
   EXPECT_EQ(NewList(), (std::vector<Text>{"Alfa/F2/a"}));
-  EXPECT_EQ(env.fs.calls(FsOp::kSync), 2);  // once for each converted firm
-  EXPECT_GE(console.answers(), 1);           // the error line waited for a key
+  EXPECT_GE(console.answers(), 1);  // the error line waited for a key
 }
 
 TEST_F(LoopTest, NothingHappensWhenTheChoiceIsLeft) {
