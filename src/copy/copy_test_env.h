@@ -39,6 +39,8 @@ class OpenFileCounter : public FileSystem {
   int MakePrivateDir(const Text& path) override { return inner_.MakePrivateDir(path); }
   void EndPrivateDir(const Text& path) override { inner_.EndPrivateDir(path); }
   int SyncToDisk(const Text& path) override { return inner_.SyncToDisk(path); }
+  void ReuseListing(const Text& dir) override { inner_.ReuseListing(dir); }
+  void EndListingReuse() override { inner_.EndListingReuse(); }
   int CurrentDir(Text* out) override { return inner_.CurrentDir(out); }
 
  private:

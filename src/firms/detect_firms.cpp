@@ -56,6 +56,9 @@ void DetectFirms(Context& ctx, FirmTable& table) {
 
   bool repair = false;
   FirmListRecord rec{};
+  // The new installation's directory is listed once for all the firms, not
+  // once for each firm whose directory is not there yet.
+  ReusedListingScope listing(ctx.fs, paths.target_root);
   for (uint64_t number = 1; number <= records; ++number) {
     if (table.full()) {
       ctx.log.Line("Przekroczona maksymalna ilość firm "_cp + std::to_string(FirmTable::kMaxFirms));

@@ -39,6 +39,8 @@ class FaultyFileSystem : public FileSystem {
   int MakePrivateDir(const Text& path) override;
   void EndPrivateDir(const Text& path) override { inner_.EndPrivateDir(path); }
   int SyncToDisk(const Text& path) override;
+  void ReuseListing(const Text& dir) override { inner_.ReuseListing(dir); }
+  void EndListingReuse() override { inner_.EndListingReuse(); }
   int CurrentDir(Text* out) override;
 
   /// Decides one call of `op`: 0 to forward it, or the error to return.

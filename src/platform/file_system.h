@@ -140,6 +140,13 @@ class FileSystem {
   virtual int MakePrivateDir(const Text& path) { return MakeDir(path); }
   /// Others may write into `path` (made by `MakePrivateDir`) from now on.
   virtual void EndPrivateDir(const Text& path) { (void)path; }
+  /// Until `EndListingReuse`, lookups in the directory `dir` may take the
+  /// names from one listing of it, made when first needed, instead of
+  /// listing it for each name that is not there in its exact spelling: for
+  /// a short group of lookups (one transfer item) that need not see names
+  /// others add meanwhile. The process's own changes there are always seen.
+  virtual void ReuseListing(const Text& dir) { (void)dir; }
+  virtual void EndListingReuse() {}
   /// Puts everything this process has written into files on the file
   /// system that holds `path` on stable storage (it survives a power cut);
   /// returns the first write error met on the way, if any.
@@ -147,6 +154,18 @@ class FileSystem {
   /// The current directory, without a trailing separator (except for the
   /// root).
   virtual int CurrentDir(Text* out) = 0;
+};
+
+/// `FileSystem::ReuseListing` of a directory for as long as it lives.
+class ReusedListingScope {
+ public:
+  ReusedListingScope(FileSystem& fs, const Text& dir) : fs_(fs) { fs_.ReuseListing(dir); }
+  ~ReusedListingScope() { fs_.EndListingReuse(); }
+  ReusedListingScope(const ReusedListingScope&) = delete;
+  ReusedListingScope& operator=(const ReusedListingScope&) = delete;
+
+ private:
+  FileSystem& fs_;
 };
 
 }  // namespace qz

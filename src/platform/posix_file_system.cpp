@@ -151,26 +151,54 @@ std::string JoinNative(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
+std::string_view WithoutTrailingSlash(std::string_view dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
+  return dir;
+}
+
+// Calls `visit` with every name of the directory `dir` (native; empty for
+// the current one) but "." and "..", from `reused` when that is its
+// listing. False when the directory cannot be read (errno tells why).
+template <typename Visit>
+bool ForEachName(const std::string& dir, ReusedListing* reused, Visit visit) {
+  bool reuse = reused != nullptr && !reused->dir.empty() &&
+               WithoutTrailingSlash(dir) == reused->dir;
+  if (reuse && reused->listed) {
+    for (const std::string& name : reused->names) visit(name);
+    return true;
+  }
+  DirHandle d(dir.empty() ? std::string(".") : dir);
+  if (d.get() == nullptr) return false;
+  if (reuse) reused->names.clear();
+  while (dirent* e = ::readdir(d.get())) {
+    std::string entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    visit(entry);
+    if (reuse) reused->names.push_back(std::move(entry));
+  }
+  if (reuse) reused->listed = true;
+  return true;
+}
+
 // Finds `name` (CP852) in the directory `dir` (native; empty for the current
 // one): the name spelled exactly as given wins, else the first name in
 // byte order that differs only by case. False when there is none.
-bool FindEntry(const std::string& dir, TextView name, std::string* found) {
+bool FindEntry(const std::string& dir, TextView name, ReusedListing* reused, std::string* found) {
   std::string exact = Cp852ToUtf8(name);
   struct stat st;
   if (::lstat(JoinNative(dir, exact).c_str(), &st) == 0) {
     *found = exact;
     return true;
   }
-  DirHandle d(dir.empty() ? std::string(".") : dir);
-  if (d.get() == nullptr) return false;
   bool any = false;
-  while (dirent* e = ::readdir(d.get())) {
-    std::string entry = e->d_name;
-    if (entry == "." || entry == "..") continue;
-    if (!SameNameNoCase(Utf8ToCp852(entry), name)) continue;
+  ForEachName(dir, reused, [&](const std::string& entry) {
+    // A CP852 character takes one to four bytes of UTF-8 (an unmappable
+    // byte one): other lengths need no conversion to be told apart.
+    if (entry.size() < name.size() || entry.size() > 4 * name.size()) return;
+    if (!SameNameNoCase(Utf8ToCp852(entry), name)) return;
     if (!any || entry < *found) *found = entry;
     any = true;
-  }
+  });
   return any;
 }
 
@@ -193,6 +221,8 @@ struct Resolved {
   /// component as given.
   std::string parent;
   std::string last;
+  /// Whether an existing path is a directory: 1, 0, or -1 not known.
+  int is_dir = -1;
 };
 
 enum class Want { kExisting, kMaybeNew };
@@ -202,7 +232,8 @@ enum class Want { kExisting, kMaybeNew };
 // when a directory is). kMaybeNew: the last component may be missing; it is
 // then taken as given. A name in a private directory that is not there in
 // its exact spelling is looked up in what the process put there.
-int Resolve(const Text& path, Want want, const PrivateDirs& private_dirs, Resolved* out) {
+int Resolve(const Text& path, Want want, const PrivateDirs& private_dirs, ReusedListing* reused,
+            Resolved* out) {
   *out = Resolved();
   if (path.empty()) return dos::kFileNotFound;
   std::string whole = Cp852ToUtf8(path);
@@ -210,6 +241,7 @@ int Resolve(const Text& path, Want want, const PrivateDirs& private_dirs, Resolv
   if (::stat(whole.c_str(), &st) == 0) {
     out->native = whole;
     out->exists = true;
+    out->is_dir = S_ISDIR(st.st_mode) ? 1 : 0;
     return dos::kOk;
   }
   // A new file in a directory spelled as on disk (every file a run
@@ -240,7 +272,7 @@ int Resolve(const Text& path, Want want, const PrivateDirs& private_dirs, Resolv
       return dos::kOk;
     }
     if (name != "." && name != ".." && IsDir(parent)) {
-      if (FindEntry(parent, name, &found)) {
+      if (FindEntry(parent, name, reused, &found)) {
         out->native = JoinNative(parent, found);
         out->exists = true;
         return dos::kOk;
@@ -268,7 +300,7 @@ int Resolve(const Text& path, Want want, const PrivateDirs& private_dirs, Resolv
     std::string found;
     if (parts[k] == "." || parts[k] == "..") {
       found = std::string(parts[k]);
-    } else if (!FindEntry(cur, parts[k], &found)) {
+    } else if (!FindEntry(cur, parts[k], reused, &found)) {
       if (!ValidName(parts[k])) return dos::kInvalidName;
       if (!last) return dos::kPathNotFound;
       if (want == Want::kExisting) return dos::kFileNotFound;
@@ -356,6 +388,22 @@ class PosixFile : public File {
   /// Registers this open's sharing mode and checks it against the other
   /// openers; `dos::kSharingViolation` on a clash.
   int Share(Sharing sharing) {
+    if (int e = Register(sharing)) return e;
+    bool deny_read = sharing == Sharing::kExclusive || sharing == Sharing::kDenyRead;
+    bool deny_write = sharing == Sharing::kExclusive || sharing == Sharing::kDenyWrite;
+    int fd = LockFd();
+    if ((ReadsData(access_) && HeldElsewhere(fd, kDeniesRead)) ||
+        (WritesData(access_) && HeldElsewhere(fd, kDeniesWrite)) ||
+        (deny_read && HeldElsewhere(fd, kOpensRead)) ||
+        (deny_write && HeldElsewhere(fd, kOpensWrite))) {
+      return dos::kSharingViolation;
+    }
+    return dos::kOk;
+  }
+
+  /// Registers this open's sharing mode without checking the others' (a
+  /// file just created exclusively has no other openers).
+  int Register(Sharing sharing) {
     bool deny_read = sharing == Sharing::kExclusive || sharing == Sharing::kDenyRead;
     bool deny_write = sharing == Sharing::kExclusive || sharing == Sharing::kDenyWrite;
     if (access_ == Access::kWrite) OpenLockFd();
@@ -372,12 +420,6 @@ class PosixFile : public File {
         if (err != 0) return err == EAGAIN || err == EACCES ? dos::kSharingViolation
                                                               : DosFromErrno(err, false);
       }
-    }
-    if ((ReadsData(access_) && HeldElsewhere(fd, kDeniesRead)) ||
-        (WritesData(access_) && HeldElsewhere(fd, kDeniesWrite)) ||
-        (deny_read && HeldElsewhere(fd, kOpensRead)) ||
-        (deny_write && HeldElsewhere(fd, kOpensWrite))) {
-      return dos::kSharingViolation;
     }
     return dos::kOk;
   }
@@ -564,12 +606,13 @@ int PosixFileSystem::Open(const Text& path, Access access, Sharing sharing,
                           std::unique_ptr<File>* out) {
   out->reset();
   Resolved r;
-  if (int e = Resolve(path, Want::kExisting, private_dirs_, &r)) return e;
+  if (int e = Resolve(path, Want::kExisting, private_dirs_, &reused_, &r)) return e;
   int flags = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
+  if (r.is_dir == 1) return dos::kAccessDenied;
   int fd = OpenRetrying(r.native.c_str(), flags);
   if (fd < 0) return DosFromErrnoAt(errno, r.native, false);
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (r.is_dir != 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     return dos::kAccessDenied;
   }
@@ -582,13 +625,29 @@ int PosixFileSystem::Open(const Text& path, Access access, Sharing sharing,
 int PosixFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
   out->reset();
   Resolved r;
-  if (int e = Resolve(path, Want::kMaybeNew, private_dirs_, &r)) return e;
+  if (int e = Resolve(path, Want::kMaybeNew, private_dirs_, &reused_, &r)) return e;
+  // A name that is not there is created exclusively: the file is then new
+  // and empty, neither a directory nor to be emptied. In a private
+  // directory nobody else can have opened it either.
+  if (!r.exists) {
+    int fd = OpenRetrying(r.native.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      Changed(r.parent);
+      bool in_private = private_dirs_.Holds(r.parent);
+      if (in_private) private_dirs_.AddName(r.parent, Utf8ToCp852(r.last), r.last);
+      auto file = std::make_unique<PosixFile>(fd, Access::kReadWrite, r.native);
+      int e = in_private ? file->Register(Sharing::kCompatibility)
+                         : file->Share(Sharing::kCompatibility);
+      if (e != dos::kOk) return e;
+      *out = std::move(file);
+      return dos::kOk;
+    }
+    if (errno != EEXIST) return DosFromErrnoAt(errno, r.native, true);
+    // It appeared meanwhile: taken as an existing file.
+  }
   // Not O_TRUNC: the file is emptied only once no other opener denies it.
   int fd = OpenRetrying(r.native.c_str(), O_RDWR | O_CREAT, 0666);
   if (fd < 0) return DosFromErrnoAt(errno, r.native, true);
-  if (!r.exists && private_dirs_.Holds(r.parent)) {
-    private_dirs_.AddName(r.parent, Utf8ToCp852(r.last), r.last);
-  }
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
@@ -596,9 +655,8 @@ int PosixFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
   }
   auto file = std::make_unique<PosixFile>(fd, Access::kReadWrite, r.native);
   if (int e = file->Share(Sharing::kCompatibility)) return e;
-  // A file that is empty already (a new one) is not truncated: on ext4 a
-  // truncation to zero makes the close start writing the file out at once,
-  // which for the thousands of files of a run cost a tenth of its time.
+  // A file that is empty already is not truncated: on ext4 a truncation to
+  // zero makes the close start writing the file out at once.
   if (::fstat(fd, &st) != 0 || st.st_size > 0) {
     if (int e = file->Truncate()) return e;
   }
@@ -611,66 +669,79 @@ int PosixFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<D
   auto sep = pattern.rfind(kPathSep);
   Text dir = sep == Text::npos ? Text() : pattern.substr(0, sep + 1);
   Text name = sep == Text::npos ? pattern : pattern.substr(sep + 1);
+  const uint8_t optional = attr::kHidden | attr::kSystem | attr::kDirectory;
+  auto entry_of = [&](const std::string& on_disk, const struct stat& st, DirEntry* de) {
+    uint8_t a = AttributesOf(on_disk, st);
+    if ((a & optional & ~attributes) != 0) return false;
+    de->name = Utf8ToCp852(on_disk);
+    de->attributes = a;
+    de->size = 0;
+    if (!S_ISDIR(st.st_mode)) {
+      de->size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+    }
+    return true;
+  };
+  // A plain name spelled as it is on disk is the file that Open and Create
+  // take (the exact spelling wins over other cases); it is found without
+  // listing the directory, which for the size tests of a run over hundreds
+  // of firms was a large part of the run's time. A whole path spelled as on
+  // disk needs no lookup of its directory either.
+  const bool plain = !name.empty() && name != "." && name != ".." &&
+                     name.find_first_of("*?") == Text::npos;
+  if (plain) {
+    struct stat st;
+    DirEntry de;
+    if (::stat(Cp852ToUtf8(pattern).c_str(), &st) == 0 && entry_of(Cp852ToUtf8(name), st, &de)) {
+      out->push_back(std::move(de));
+      return dos::kOk;
+    }
+  }
   std::string native_dir = ".";
   if (!dir.empty()) {
     native_dir = Cp852ToUtf8(dir);
     Resolved r;
     // A private directory spelled as made is there (nobody else removes it).
     if (!private_dirs_.Holds(native_dir)) {
-      if (Resolve(dir, Want::kExisting, private_dirs_, &r) != dos::kOk) return dos::kPathNotFound;
+      if (Resolve(dir, Want::kExisting, private_dirs_, &reused_, &r) != dos::kOk) {
+        return dos::kPathNotFound;
+      }
       native_dir = r.native;
     }
   }
-  const uint8_t optional = attr::kHidden | attr::kSystem | attr::kDirectory;
-  // A plain name spelled as it is on disk is the file that Open and Create
-  // take (the exact spelling wins over other cases); it is found without
-  // listing the directory, which for the size tests of a run over hundreds
-  // of firms was a large part of the run's time.
-  if (!name.empty() && name != "." && name != ".." &&
-      name.find_first_of("*?") == Text::npos) {
-    std::string exact = Cp852ToUtf8(name);
-    std::string full = JoinNative(native_dir, exact);
-    struct stat st;
-    if (::stat(full.c_str(), &st) == 0 || ::lstat(full.c_str(), &st) == 0) {
-      uint8_t a = AttributesOf(exact, st);
-      if ((a & optional & ~attributes) == 0) {
-        DirEntry de;
-        de.name = Utf8ToCp852(exact);
-        de.attributes = a;
-        if (!S_ISDIR(st.st_mode)) {
-          de.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
-        }
-        out->push_back(std::move(de));
-        return dos::kOk;
-      }
-    }
+  if (plain) {
     std::string on_disk;
+    // What this process made there is all there is.
     if (private_dirs_.Find(native_dir, name, &on_disk) == PrivateDirs::Lookup::kAbsent) {
       return dos::kNoMoreFiles;
     }
+    std::string exact = Cp852ToUtf8(name);
+    std::string full = JoinNative(native_dir, exact);
+    struct stat st;
+    DirEntry de;
+    // The path as given was tried above; a dangling link is still a name.
+    bool tried = full == Cp852ToUtf8(pattern);
+    if (((!tried && ::stat(full.c_str(), &st) == 0) || ::lstat(full.c_str(), &st) == 0) &&
+        entry_of(exact, st, &de)) {
+      out->push_back(std::move(de));
+      return dos::kOk;
+    }
   }
-  DirHandle d(native_dir);
-  if (d.get() == nullptr) {
+  if (name.empty()) {
+    DirHandle d(native_dir);
+    if (d.get() != nullptr) return dos::kNoMoreFiles;
     return errno == ENOENT || errno == ENOTDIR ? dos::kPathNotFound : DosFromErrno(errno, false);
   }
-  if (name.empty()) return dos::kNoMoreFiles;
-  while (dirent* e = ::readdir(d.get())) {
-    std::string entry = e->d_name;
-    if (entry == "." || entry == "..") continue;
+  bool listed = ForEachName(native_dir, &reused_, [&](const std::string& entry) {
     Text cp = Utf8ToCp852(entry);
-    if (!MatchNamePattern(name, cp)) continue;
+    if (!MatchNamePattern(name, cp)) return;
     std::string full = JoinNative(native_dir, entry);
     struct stat st;
-    if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) continue;
-    uint8_t a = AttributesOf(entry, st);
-    if ((a & optional & ~attributes) != 0) continue;
+    if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) return;
     DirEntry de;
-    de.name = cp;
-    de.attributes = a;
-    if (!S_ISDIR(st.st_mode)) {
-      de.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
-    }
-    out->push_back(std::move(de));
+    if (entry_of(entry, st, &de)) out->push_back(std::move(de));
+  });
+  if (!listed) {
+    return errno == ENOENT || errno == ENOTDIR ? dos::kPathNotFound : DosFromErrno(errno, false);
   }
   std::sort(out->begin(), out->end(),
             [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
@@ -679,9 +750,9 @@ int PosixFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<D
 
 int PosixFileSystem::Rename(const Text& from, const Text& to) {
   Resolved src;
-  if (int e = Resolve(from, Want::kExisting, private_dirs_, &src)) return e;
+  if (int e = Resolve(from, Want::kExisting, private_dirs_, &reused_, &src)) return e;
   Resolved dst;
-  if (int e = Resolve(to, Want::kMaybeNew, private_dirs_, &dst)) {
+  if (int e = Resolve(to, Want::kMaybeNew, private_dirs_, &reused_, &dst)) {
     return e == dos::kFileNotFound ? dos::kPathNotFound : e;
   }
   std::string target = dst.native;
@@ -697,6 +768,7 @@ int PosixFileSystem::Rename(const Text& from, const Text& to) {
     if (target == src.native) return dos::kOk;
     if (::rename(src.native.c_str(), target.c_str()) < 0) return DosFromErrnoAt(errno, target, true);
     NoteRenamed(private_dirs_, src.native, target);
+    Changed(NativeParent(src.native));
     return dos::kOk;
   }
   // Never replaces a file that appeared meanwhile.
@@ -707,12 +779,14 @@ int PosixFileSystem::Rename(const Text& from, const Text& to) {
     if (::rename(src.native.c_str(), target.c_str()) < 0) return DosFromErrnoAt(errno, target, true);
   }
   NoteRenamed(private_dirs_, src.native, target);
+  Changed(NativeParent(src.native));
+  Changed(NativeParent(target));
   return dos::kOk;
 }
 
 int PosixFileSystem::Remove(const Text& path) {
   Resolved r;
-  if (int e = Resolve(path, Want::kExisting, private_dirs_, &r)) return e;
+  if (int e = Resolve(path, Want::kExisting, private_dirs_, &reused_, &r)) return e;
   struct stat st;
   if (::lstat(r.native.c_str(), &st) != 0) return DosFromErrnoAt(errno, r.native, true);
   // As on DOS: directories are not deleted as files, and a read-only file
@@ -721,6 +795,7 @@ int PosixFileSystem::Remove(const Text& path) {
   if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return dos::kAccessDenied;
   if (::unlink(r.native.c_str()) < 0) return DosFromErrnoAt(errno, r.native, true);
   private_dirs_.RemoveName(NativeParent(r.native), Utf8ToCp852(NativeName(r.native)));
+  Changed(NativeParent(r.native));
   return dos::kOk;
 }
 
@@ -730,11 +805,12 @@ int PosixFileSystem::MakePrivateDir(const Text& path) { return MakeDirectory(pat
 
 int PosixFileSystem::MakeDirectory(const Text& path, bool make_private) {
   Resolved r;
-  if (int e = Resolve(path, Want::kMaybeNew, private_dirs_, &r)) {
+  if (int e = Resolve(path, Want::kMaybeNew, private_dirs_, &reused_, &r)) {
     return e == dos::kFileNotFound ? dos::kPathNotFound : e;
   }
   if (r.exists) return dos::kFileExists;
   if (::mkdir(r.native.c_str(), 0777) < 0) return DosFromErrnoAt(errno, r.native, true);
+  Changed(r.parent);
   // What is made inside a private directory is private as well: nobody
   // else writes there.
   bool parent_private = private_dirs_.Holds(r.parent);
@@ -743,15 +819,29 @@ int PosixFileSystem::MakeDirectory(const Text& path, bool make_private) {
   return dos::kOk;
 }
 
+void PosixFileSystem::ReuseListing(const Text& dir) {
+  reused_ = ReusedListing();
+  Resolved r;
+  if (Resolve(dir, Want::kExisting, private_dirs_, &reused_, &r) == dos::kOk) {
+    reused_.dir = std::string(WithoutTrailingSlash(r.native));
+  }
+}
+
+void PosixFileSystem::Changed(const std::string& native_dir) {
+  if (!reused_.dir.empty() && WithoutTrailingSlash(native_dir) == reused_.dir) {
+    reused_.listed = false;
+  }
+}
+
 void PosixFileSystem::EndPrivateDir(const Text& path) {
   private_dirs_.Forget(Cp852ToUtf8(path));
   Resolved r;
-  if (Resolve(path, Want::kExisting, private_dirs_, &r) == dos::kOk) private_dirs_.Forget(r.native);
+  if (Resolve(path, Want::kExisting, private_dirs_, &reused_, &r) == dos::kOk) private_dirs_.Forget(r.native);
 }
 
 int PosixFileSystem::SyncToDisk(const Text& path) {
   Resolved r;
-  if (int e = Resolve(path, Want::kExisting, private_dirs_, &r)) return e;
+  if (int e = Resolve(path, Want::kExisting, private_dirs_, &reused_, &r)) return e;
   int fd = OpenRetrying(r.native.c_str(), O_RDONLY);
   if (fd < 0) return DosFromErrnoAt(errno, r.native, false);
   // One sync of the whole file system: far cheaper than forcing each file

@@ -1,10 +1,22 @@
 #ifndef QZ_PLATFORM_POSIX_FILE_SYSTEM_H_
 #define QZ_PLATFORM_POSIX_FILE_SYSTEM_H_
 
+#include <string>
+#include <vector>
+
 #include "platform/file_system.h"
 #include "platform/private_dirs.h"
 
 namespace qz {
+
+/// A listing of one directory that lookups there may take their names from
+/// (see `FileSystem::ReuseListing`); made when first needed, dropped when
+/// the process itself changes the directory.
+struct ReusedListing {
+  std::string dir;  ///< on disk, without a trailing separator; empty: none
+  bool listed = false;
+  std::vector<std::string> names;  ///< as on disk, "." and ".." left out
+};
 
 /// The real file system on POSIX: CP852 names are mapped to UTF-8, existing
 /// names are resolved without regard to case, errno values become DOS error
@@ -22,12 +34,17 @@ class PosixFileSystem : public FileSystem {
   int MakePrivateDir(const Text& path) override;
   void EndPrivateDir(const Text& path) override;
   int SyncToDisk(const Text& path) override;
+  void ReuseListing(const Text& dir) override;
+  void EndListingReuse() override { reused_ = ReusedListing(); }
   int CurrentDir(Text* out) override;
 
  private:
   int MakeDirectory(const Text& path, bool make_private);
+  /// The process changed the directory `native_dir`.
+  void Changed(const std::string& native_dir);
 
   PrivateDirs private_dirs_;
+  ReusedListing reused_;
 };
 
 }  // namespace qz

@@ -318,6 +318,33 @@ TEST_F(PosixFsTest, PrivateDirectoriesAnswerLookupsFromWhatWasMadeThere) {
   EXPECT_EQ(found("SECOND.TXT"), "Second.txt:1");
 }
 
+TEST_F(PosixFsTest, AReusedListingServesAGroupOfLookupsAndSeesOwnChanges) {
+  env.WriteFile("old/Ledger.1", "1");
+  const Text old = env.Path("old");
+  auto found = [&](const Text& pattern) {
+    std::vector<DirEntry> out;
+    int e = fs.Find(old + "/" + pattern, attr::kAnyFile, &out);
+    std::string names = e == dos::kOk ? "" : "error " + std::to_string(e);
+    for (const DirEntry& d : out) names += (names.empty() ? "" : " ") + Cp852ToUtf8(d.name);
+    return names;
+  };
+  {
+    ReusedListingScope scope(fs, old);
+    EXPECT_EQ(found("LEDGER.1"), "Ledger.1");  // listed here, once
+    EXPECT_EQ(found("ledger.2"), "error 18");
+    env.WriteFile("old/LEDGER.2", "2");  // another program adds a name
+    EXPECT_EQ(found("ledger.2"), "error 18");
+    EXPECT_EQ(found("LEDGER.2"), "LEDGER.2");  // its exact spelling is always looked at
+    EXPECT_EQ(found("ledger.*"), "Ledger.1");
+    // The process's own changes are seen at once (the directory is listed
+    // again).
+    ASSERT_EQ(fs.Rename(old + "/ledger.1", old + "/Ledger.1~"), dos::kOk);
+    EXPECT_EQ(found("ledger.1"), "error 18");
+    EXPECT_EQ(found("ledger.*"), "LEDGER.2 Ledger.1~");
+  }
+  EXPECT_EQ(found("ledger.2"), "LEDGER.2");
+}
+
 TEST(PrivateDirsTest, KeepsTheNewestDirectoriesAndForgetsWhatLiesBelow) {
   PrivateDirs dirs;
   std::string on_disk;

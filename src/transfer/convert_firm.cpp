@@ -103,8 +103,10 @@ bool ConvertFirmSteps(Context& ctx) {
   std::vector<uint8_t> marker(kYearMarkerSize);
   if (!ReadYearMarker(ctx, &marker)) return false;
   const Text& target = ctx.firm.target_dir;
+  // Made first, looked for only when that fails: one lookup of the name in
+  // the new installation's directory instead of two.
   PrivateFirmDir private_dir(ctx.fs);
-  if (!DirExists(ctx.fs, target) && private_dir.Make(target) != dos::kOk) {
+  if (private_dir.Make(target) != dos::kOk && !DirExists(ctx.fs, target)) {
     ErrorBox(ctx.ui, BoxText({Centred("Utworzenia katalogu firmy"), Centred(target)}));
     return false;
   }

@@ -190,6 +190,12 @@ bool ItemEnabled(const Context& ctx, const TransferItem& item) {
 
 void RunTransferItem(Context& ctx, const TransferItem& item) {
   if (!ItemEnabled(ctx, item)) return;
+  // For the length of one item, the firm's old directory is listed at most
+  // once: an item asks for several names that may be missing (twelve months
+  // of ledger and repayments, four patterns of the mileage log, ...), and a
+  // name missing in its exact spelling means a listing to look for it in
+  // other letter cases.
+  ReusedListingScope listing(ctx.fs, ctx.firm.source_dir);
   if (!item.label.empty()) {
     if (item.line_end) {
       ctx.log.Line(item.label);
