@@ -1,11 +1,11 @@
 #include "copy/copy_support.h"
 
-#include "app/context.h"
+#include "copy/copy_env.h"
 
 namespace qz {
 namespace copy_detail {
 
-void LogFailure(Context& ctx, const Text& message, bool wait) {
+void LogFailure(CopyEnv& ctx, const Text& message, bool wait) {
   ctx.log.SetColour(12);
   ctx.log.Line(message);
   ctx.log.SetColour(7);

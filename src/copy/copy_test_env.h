@@ -87,6 +87,10 @@ struct CopyTestEnv {
   HeadlessConsole& console = env.console;
   Platform platform{counter, env.console, env.clock, env.process};
   Context ctx{platform};
+  /// What a test hands the record copiers as `append_to_target` and
+  /// `record_counter`.
+  bool append_to_target = false;
+  int32_t record_counter = 0;
 
   Text Path(const std::string& name) const { return env.Path(Utf8ToCp852(name)); }
   /// `Path` as UTF-8, as the log shows it.

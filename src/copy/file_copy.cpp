@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
-#include "app/file_tests.h"
-#include "app/text_pass.h"
 #include "copy/buffered_file.h"
+#include "copy/copy_env.h"
 #include "copy/copy_support.h"
 #include "copy/text_file.h"
+#include "platform/file_queries.h"
 #include "text/cp852.h"
+#include "text/text_pass.h"
 
 namespace qz {
 
@@ -24,7 +24,7 @@ uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(
 
 }  // namespace
 
-bool AskOverwrite(Context& ctx, const Text& target) {
+bool AskOverwrite(CopyEnv& ctx, const Text& target) {
   int32_t& answer = ctx.copy.overwrite_answer;
   if (answer != 0) return answer == 1;
   ProgressLog& log = ctx.log;
@@ -55,7 +55,7 @@ bool AskOverwrite(Context& ctx, const Text& target) {
   }
 }
 
-void CopyTextFile(Context& ctx, const Text& src, const Text& dst, const LineFilter& filter) {
+void CopyTextFile(CopyEnv& ctx, const Text& src, const Text& dst, const LineFilter& filter) {
   if (FileSizeOf(ctx.fs, src) == 0) return;
   std::unique_ptr<TextReader> in;
   if (TextReader::Open(ctx.fs, src, &in) != dos::kOk) {
@@ -103,11 +103,11 @@ void CopyTextFile(Context& ctx, const Text& src, const Text& dst, const LineFilt
   out->Close();
 }
 
-void CopyWholeText(Context& ctx, const Text& src, const Text& dst) {
+void CopyWholeText(CopyEnv& ctx, const Text& src, const Text& dst) {
   CopyTextFile(ctx, src, dst, nullptr);
 }
 
-bool CopyBinaryFile(Context& ctx, const Text& src, const Text& dst, bool convert) {
+bool CopyBinaryFile(CopyEnv& ctx, const Text& src, const Text& dst, bool convert) {
   uint32_t size = FileSizeOf(ctx.fs, src);
   if (size == 0) return true;
   if (FileSizeOf(ctx.fs, dst) > 0 && AskOverwrite(ctx, dst)) return true;
@@ -163,7 +163,7 @@ bool CopyBinaryFile(Context& ctx, const Text& src, const Text& dst, bool convert
   return result;
 }
 
-void CopyWholeBinary(Context& ctx, const Text& src, const Text& dst) {
+void CopyWholeBinary(CopyEnv& ctx, const Text& src, const Text& dst) {
   CopyBinaryFile(ctx, src, dst, true);
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/context.h"
+#include "firms/firms_env.h"
 #include "text/format.h"
 #include "text/polish.h"
 
@@ -14,7 +14,7 @@ Text FirmListKey(ConstBytes rec) {
          PadRight(firm_list::kInfoMax, FirmInfo(rec));
 }
 
-FirmListFile::FirmListFile(Context& ctx, const Text& name)
+FirmListFile::FirmListFile(SharedEnv& ctx, const Text& name)
     : SharedFile(ctx, name, firm_list::kRecordSize) {
   for (int c = 0; c < 256; ++c) {
     weight_[static_cast<std::size_t>(c)] = CollationWeight(UpCasePL(static_cast<uint8_t>(c)));
@@ -57,7 +57,7 @@ Text FirmListSwitch(const ProcessInfo& process) {
   return Text();
 }
 
-void SetFirmListName(Context& ctx) {
+void SetFirmListName(FirmsEnv& ctx) {
   Text name = FirmListSwitch(ctx.process);
   if (name.empty()) name = ctx.process.GetEnv("KPRSPIS");
   if (!name.empty()) ctx.firms.list_name = name.substr(0, firm_list::kMaxListName);

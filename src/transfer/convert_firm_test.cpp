@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/context.h"
 #include "platform/keys.h"
+#include "run/context.h"
 #include "support/fixture.h"
 #include "support/test_env.h"
 
@@ -133,7 +133,6 @@ TEST_F(ConvertFirmTest, LedgerMonthsKeepTheirNumbersAndJanuaryIsAppended) {
   EXPECT_FALSE(office.NewExists("F1", "2019K990.01"));
   std::string january = office.ReadNew("F1", "2019K990.1");
   EXPECT_EQ(january.substr(0, 1024), std::string(1024, 'j'));
-  EXPECT_FALSE(ctx.copy.append_to_target);
 }
 
 TEST_F(ConvertFirmTest, ExtraFilesAreCopiedOnceLabelledAndChecked) {

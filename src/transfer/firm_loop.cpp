@@ -1,18 +1,18 @@
 #include "transfer/firm_loop.h"
 
-#include "app/context.h"
-#include "app/text_pass.h"
 #include "firms/firm_list.h"
 #include "firms/firm_selection.h"
-#include "sharedfile/box_text.h"
+#include "text/text_pass.h"
 #include "transfer/convert_firm.h"
+#include "transfer/transfer_context.h"
+#include "ui/box_text.h"
 #include "ui/message_box.h"
 
 namespace qz {
 
 namespace {
 
-void ConvertChosenFirms(Context& ctx, FirmTable& table) {
+void ConvertChosenFirms(TransferContext& ctx, FirmTable& table) {
   FirmListFile list(ctx, ctx.run.paths.target_root + ctx.firms.list_name);
   if (!list.Open(OpenKind::kOpenOrCreate, RetryMode::kSilent)) {
     ErrorBox(ctx.ui, BoxText({Centred("Brak dostepu do pliku"), Centred(list.name())}));
@@ -37,9 +37,9 @@ void ConvertChosenFirms(Context& ctx, FirmTable& table) {
 
 }  // namespace
 
-void RunFirmTransfers(Context& ctx) { RunFirmTransfers(ctx, ChooseFirms); }
+void RunFirmTransfers(TransferContext& ctx) { RunFirmTransfers(ctx, ChooseFirms); }
 
-void RunFirmTransfers(Context& ctx, const FirmChooser& choose) {
+void RunFirmTransfers(TransferContext& ctx, const FirmChooser& choose) {
   FirmTable table;
   if (choose(ctx, table)) ConvertChosenFirms(ctx, table);
   FreeFirmTable(table);

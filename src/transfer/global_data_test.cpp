@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/exit.h"
+#include "platform/exit_request.h"
 #include "support/fixture.h"
 #include "support/test_env.h"
 #include "text/cp852.h"

@@ -1,8 +1,8 @@
 #include "transfer/global_records.h"
 
-#include "app/text_pass.h"
 #include "text/cp852.h"
 #include "text/format.h"
+#include "text/text_pass.h"
 
 namespace qz {
 

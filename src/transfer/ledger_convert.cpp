@@ -1,11 +1,12 @@
 #include "transfer/ledger_convert.h"
 
-#include "app/context.h"
-#include "app/file_tests.h"
+#include "platform/clock.h"
+#include "platform/file_queries.h"
 #include "text/cp852.h"
 #include "text/format.h"
 #include "transfer/ledger_amounts.h"
 #include "transfer/staff_text_pass.h"
+#include "transfer/transfer_context.h"
 
 namespace qz {
 
@@ -34,17 +35,18 @@ Text PadNotCut(Text text, std::size_t len) {
 
 }  // namespace
 
-void StartLedgerFile(Context& ctx, const Text& target, uint16_t rec_size) {
+void StartLedgerFile(TransferContext& ctx, const Text& target, uint16_t rec_size,
+                     bool append_to_target) {
   // Converted entries are numbered in the order they are written to their
   // target file. The number left by the last record copy would give every
   // entry of the run the same number, so each target file gets its own
   // sequence, continuing after the entries already there when appending.
   uint32_t existing = 0;
-  if (ctx.copy.append_to_target && rec_size != 0) existing = FileSizeOf(ctx.fs, target) / rec_size;
+  if (append_to_target && rec_size != 0) existing = FileSizeOf(ctx.fs, target) / rec_size;
   ctx.staff.next_ledger_entry = existing + 1;
 }
 
-bool ConvertLedgerEntry(Context& ctx, ConstBytes in, Bytes out) {
+bool ConvertLedgerEntry(TransferContext& ctx, ConstBytes in, Bytes out) {
   FillBytes(out, 0, kNewEntrySize, 0);
   CopyBytes(out, 0, in, 0, kOldEntrySize);
 
@@ -88,7 +90,7 @@ bool ConvertLedgerEntry(Context& ctx, ConstBytes in, Bytes out) {
   return true;
 }
 
-bool ConvertRepayment(Context& ctx, ConstBytes in, Bytes out) {
+bool ConvertRepayment(TransferContext& ctx, ConstBytes in, Bytes out) {
   CopyBytes(out, 0, in, 0, kRepaymentSize);
   PassTextField(out, 17, 12);
   ctx.log.Write("SP= dnia:" + DateToText(GetDate(out, 5)) + " dok:" + GetText(out, 17, 12));

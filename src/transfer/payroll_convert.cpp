@@ -113,7 +113,7 @@ void RebuildOldSettings(Bytes rec) {
 
 }  // namespace
 
-bool ConvertWageRecord(Context& ctx, ConstBytes in, Bytes out) {
+bool ConvertWageRecord(TransferContext& ctx, ConstBytes in, Bytes out) {
   (void)ctx;
   FillBytes(out, 0, kNewWageSize, 0);
   PutU8(out, 8, 5);  // layout mark of the new wage record
@@ -153,7 +153,7 @@ bool ConvertWageRecord(Context& ctx, ConstBytes in, Bytes out) {
   return true;
 }
 
-bool ConvertPayrollSettings(Context& ctx, Bytes rec) {
+bool ConvertPayrollSettings(TransferContext& ctx, Bytes rec) {
   (void)ctx;
   if (GetU8(rec, kLayoutMark) != kNewLayout) RebuildOldSettings(rec);
   PutU16(rec, 611, 2019);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/context.h"
-#include "app/text_pass.h"
 #include "text/cp852.h"
+#include "text/text_pass.h"
 #include "transfer/staff_question.h"
 #include "transfer/staff_text_pass.h"
+#include "transfer/transfer_context.h"
 
 namespace qz {
 
@@ -37,7 +37,7 @@ bool PersonListed(const StaffState& staff, uint16_t count, int64_t id) {
 
 // The number of list slots to search for a family member or contract, with
 // the count message when more persons were carried than the list holds.
-uint16_t SearchCount(Context& ctx, const Text& too_many) {
+uint16_t SearchCount(TransferContext& ctx, const Text& too_many) {
   uint16_t n = ctx.staff.person_count;
   if (n > StaffState::kPersonSlots) {
     ctx.log.Line(too_many);
@@ -49,7 +49,7 @@ uint16_t SearchCount(Context& ctx, const Text& too_many) {
 
 }  // namespace
 
-void StartStaffList(Context& ctx) {
+void StartStaffList(TransferContext& ctx) {
   ctx.staff.ask_mode = ctx.run.options.staff_mode;
   ctx.staff.person_list.fill(0);
   ctx.staff.person_count = 0;
@@ -66,7 +66,7 @@ void ScrambleStaffRecord(Bytes rec) {
   }
 }
 
-bool ConvertStaffRecord(Context& ctx, ConstBytes in, Bytes out) {
+bool ConvertStaffRecord(TransferContext& ctx, ConstBytes in, Bytes out) {
   // The record is worked on in `out`; the input buffer stays as read.
   CopyBytes(out, 0, in, 0, kStaffRecordSize);
   bool scrambled = GetU8(out, kMarkOffset) == kScrambledMark;
@@ -131,7 +131,7 @@ bool ConvertStaffRecord(Context& ctx, ConstBytes in, Bytes out) {
   return true;
 }
 
-bool ConvertFamilyRecord(Context& ctx, ConstBytes in, Bytes out) {
+bool ConvertFamilyRecord(TransferContext& ctx, ConstBytes in, Bytes out) {
   constexpr std::size_t kFamilyRecordSize = 352;
   FillBytes(out, 0, kFamilyRecordSize, 0);
   int64_t id = PersonId(in);
@@ -148,7 +148,7 @@ bool ConvertFamilyRecord(Context& ctx, ConstBytes in, Bytes out) {
   return true;
 }
 
-bool CheckContractRecord(Context& ctx, Bytes rec) {
+bool CheckContractRecord(TransferContext& ctx, Bytes rec) {
   int64_t id = PersonId(rec);
   if (id < 0) return false;
   uint16_t n = SearchCount(ctx, "Upss... za duża ilość pracownikow !"_cp);

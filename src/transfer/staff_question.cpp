@@ -1,10 +1,10 @@
 #include "transfer/staff_question.h"
 
-#include "app/context.h"
+#include "transfer/transfer_context.h"
 
 namespace qz {
 
-char AskStaffKey(Context& ctx, std::string_view answers) {
+char AskStaffKey(TransferContext& ctx, std::string_view answers) {
   for (;;) {
     auto c = static_cast<char>(ctx.log.WaitKey());
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -5,12 +5,12 @@
 
 namespace qz {
 
-struct Context;
+struct TransferContext;
 
 /// Waits in the progress log for one of the answer letters `answers`
 /// (upper-case ASCII), accepted in either case; other keys are ignored.
 /// Returns the upper-case letter.
-char AskStaffKey(Context& ctx, std::string_view answers);
+char AskStaffKey(TransferContext& ctx, std::string_view answers);
 
 }  // namespace qz
 

@@ -1,11 +1,11 @@
 #include "transfer/staff_tax_forms.h"
 
-#include "app/context.h"
-#include "app/text_pass.h"
 #include "text/cp852.h"
 #include "text/format.h"
+#include "text/text_pass.h"
 #include "transfer/staff_question.h"
 #include "transfer/staff_text_pass.h"
+#include "transfer/transfer_context.h"
 
 namespace qz {
 
@@ -18,7 +18,7 @@ constexpr uint16_t kNewYear = 2019;
 
 // Logs the person and decides whether the record is carried: always, or by
 // the user's T/N answer when the PID-5 mode asks for each person.
-bool TakeFormPerson(Context& ctx, ConstBytes in) {
+bool TakeFormPerson(TransferContext& ctx, ConstBytes in) {
   ctx.log.SetColour(8);
   ctx.log.Write("Osoba: "_cp);
   ctx.log.SetColour(15);
@@ -73,7 +73,7 @@ void MoveGroupValues(ConstBytes in, Bytes out, std::size_t first, std::size_t st
 
 }  // namespace
 
-bool ConvertPid5Record(Context& ctx, ConstBytes in, Bytes out) {
+bool ConvertPid5Record(TransferContext& ctx, ConstBytes in, Bytes out) {
   // Deleted records are dropped without a word, as in every person file.
   if (static_cast<int64_t>(GetLe<uint64_t>(in, 0)) < 0) return false;
   if (!TakeFormPerson(ctx, in)) return false;
@@ -114,7 +114,7 @@ bool ConvertPid5Record(Context& ctx, ConstBytes in, Bytes out) {
   return true;
 }
 
-bool ConvertPit28Record(Context& ctx, ConstBytes in, Bytes out) {
+bool ConvertPit28Record(TransferContext& ctx, ConstBytes in, Bytes out) {
   if (static_cast<int64_t>(GetLe<uint64_t>(in, 0)) < 0) return false;
   if (!TakeFormPerson(ctx, in)) return false;
 

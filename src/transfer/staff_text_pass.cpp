@@ -1,6 +1,6 @@
 #include "transfer/staff_text_pass.h"
 
-#include "app/text_pass.h"
+#include "text/text_pass.h"
 
 namespace qz {
 

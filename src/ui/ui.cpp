@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/progress_log.h"
 #include "platform/keys.h"
 #include "text/cp852.h"
 #include "ui/hint_bar.h"
+#include "ui/progress_log.h"
 
 namespace qz {
 

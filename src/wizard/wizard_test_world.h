@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/context.h"
-#include "platform/faulty_file_system.h"
 #include "platform/posix_file_system.h"
+#include "run/context.h"
+#include "support/faulty_file_system.h"
 #include "support/test_env.h"
 #include "support/ui_world.h"
 #include "text/cp852.h"
