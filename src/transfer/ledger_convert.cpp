@@ -6,6 +6,7 @@
 #include "text/format.h"
 #include "transfer/ledger_amounts.h"
 #include "transfer/staff_text_pass.h"
+#include "transfer/staff_state.h"
 #include "transfer/transfer_context.h"
 
 namespace qz {

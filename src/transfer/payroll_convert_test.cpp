@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "transfer/staff_test_helpers.h"
+#include "support/staff_test_helpers.h"
 
 namespace qz {
 namespace {

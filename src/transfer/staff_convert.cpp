@@ -6,6 +6,7 @@
 #include "text/text_pass.h"
 #include "transfer/staff_question.h"
 #include "transfer/staff_text_pass.h"
+#include "transfer/staff_state.h"
 #include "transfer/transfer_context.h"
 
 namespace qz {

@@ -4,7 +4,7 @@
 
 #include "support/test_env.h"
 #include "text/format.h"
-#include "transfer/staff_test_helpers.h"
+#include "support/staff_test_helpers.h"
 
 namespace qz {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "text/format.h"
-#include "transfer/staff_test_helpers.h"
+#include "support/staff_test_helpers.h"
 
 namespace qz {
 namespace {

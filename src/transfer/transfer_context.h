@@ -10,16 +10,18 @@
 #include "sharedfile/shared_env.h"
 #include "transfer/firm_state.h"
 #include "transfer/run_options.h"
-#include "transfer/staff_state.h"
 #include "ui/progress_log.h"
 #include "ui/ui.h"
 
 namespace qz {
 
+struct StaffState;
+
 /// What the transfers work with: the platform parts they use, the run's
 /// settings, the per-firm and staff state, and the slices of the layers
 /// below, to which it converts where a transfer calls into them. The run's
-/// `Context` owns everything it refers to.
+/// `Context` owns everything it refers to. The staff state is only declared
+/// here: what uses it includes "transfer/staff_state.h".
 struct TransferContext {
   FileSystem& fs;
   ProgressLog& log;

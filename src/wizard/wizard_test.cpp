@@ -4,7 +4,7 @@
 
 #include "wizard/data_pages.h"
 #include "wizard/locations_page.h"
-#include "wizard/wizard_test_world.h"
+#include "support/wizard_test_world.h"
 
 namespace qz {
 namespace {

@@ -1,5 +1,5 @@
-#ifndef QZ_TRANSFER_STAFF_TEST_HELPERS_H_
-#define QZ_TRANSFER_STAFF_TEST_HELPERS_H_
+#ifndef QZ_TESTS_SUPPORT_STAFF_TEST_HELPERS_H_
+#define QZ_TESTS_SUPPORT_STAFF_TEST_HELPERS_H_
 
 // Helpers shared by the tests of the staff, ledger and payroll converters.
 
@@ -59,4 +59,4 @@ inline std::vector<std::size_t> Differences(const Record& a, const Record& b) {
 
 }  // namespace qz::testing_records
 
-#endif  // QZ_TRANSFER_STAFF_TEST_HELPERS_H_
+#endif  // QZ_TESTS_SUPPORT_STAFF_TEST_HELPERS_H_

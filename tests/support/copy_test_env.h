@@ -1,5 +1,5 @@
-#ifndef QZ_COPY_COPY_TEST_ENV_H_
-#define QZ_COPY_COPY_TEST_ENV_H_
+#ifndef QZ_TESTS_SUPPORT_COPY_TEST_ENV_H_
+#define QZ_TESTS_SUPPORT_COPY_TEST_ENV_H_
 
 // Test fixture of the copy engine's tests (header only, used by *_test.cpp).
 
@@ -113,4 +113,4 @@ struct CopyTestEnv {
 
 }  // namespace qz
 
-#endif  // QZ_COPY_COPY_TEST_ENV_H_
+#endif  // QZ_TESTS_SUPPORT_COPY_TEST_ENV_H_

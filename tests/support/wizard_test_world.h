@@ -1,5 +1,5 @@
-#ifndef QZ_WIZARD_WIZARD_TEST_WORLD_H_
-#define QZ_WIZARD_WIZARD_TEST_WORLD_H_
+#ifndef QZ_TESTS_SUPPORT_WIZARD_TEST_WORLD_H_
+#define QZ_TESTS_SUPPORT_WIZARD_TEST_WORLD_H_
 
 // Test world of the wizard and whole-run tests (header only, used by tests).
 
@@ -82,4 +82,4 @@ struct WizardWorld {
 
 }  // namespace qz
 
-#endif  // QZ_WIZARD_WIZARD_TEST_WORLD_H_
+#endif  // QZ_TESTS_SUPPORT_WIZARD_TEST_WORLD_H_
