@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "firms/firms_env.h"
+#include "platform/switches.h"
 #include "text/format.h"
 #include "text/polish.h"
 
@@ -46,15 +47,7 @@ int16_t FirmListFile::Compare(ConstBytes existing, ConstBytes added) {
 }
 
 Text FirmListSwitch(const ProcessInfo& process) {
-  static constexpr TextView kName = "KPRSPIS:";
-  for (std::size_t i = 1; i < process.args.size(); ++i) {
-    TextView arg = process.args[i];
-    if (!arg.empty() && (arg[0] == '/' || arg[0] == '-')) arg.remove_prefix(1);
-    if (arg.size() >= kName.size() && UpperPL(arg.substr(0, kName.size())) == kName) {
-      return Text(arg.substr(kName.size()));
-    }
-  }
-  return Text();
+  return SwitchValue(process, 1, "KPRSPIS:");
 }
 
 void SetFirmListName(FirmsEnv& ctx) {

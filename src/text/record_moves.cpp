@@ -1,10 +1,9 @@
 #include "text/record_moves.h"
 
+#include "text/format.h"
 #include "text/text_pass.h"
 
 namespace qz {
-
-Text PassFieldText(const Text& text) { return PassText(text); }
 
 void ApplyMoves(ConstBytes in, Bytes out, std::span<const FieldMove> moves, std::size_t in_base,
                 std::size_t out_base) {
@@ -16,16 +15,19 @@ void ApplyMoves(ConstBytes in, Bytes out, std::span<const FieldMove> moves, std:
         CopyBytes(out, dst, in, src, m.size);
         break;
       case FieldMove::kText:
-        PutText(out, dst, m.dst_max, GetText(in, src, m.size), TextTail::Zero);
+        PutText(out, dst, m.dst_max, GetText(in, src, m.size), m.tail);
         break;
       case FieldMove::kPass:
-        PutText(out, dst, m.dst_max, PassFieldText(GetText(in, src, m.size)), TextTail::Zero);
+        PutText(out, dst, m.dst_max, PassText(GetText(in, src, m.size)), m.tail);
         break;
       case FieldMove::kByte:
         PutU8(out, out_base + m.dst, static_cast<uint8_t>(m.src));
         break;
       case FieldMove::kWord:
         PutU16(out, out_base + m.dst, m.src);
+        break;
+      case FieldMove::kCents:
+        PutReal(out, dst, CentsToAmount(GetI32(in, src)));
         break;
     }
   }
@@ -35,7 +37,7 @@ void PassTextsInPlace(Bytes rec, std::span<const FieldMove> moves, std::size_t b
   for (const FieldMove& m : moves) {
     if (m.kind != FieldMove::kPass) continue;
     std::size_t off = base + m.src;
-    PutText(rec, off, m.dst_max, PassFieldText(GetText(rec, off, m.size)), TextTail::Keep);
+    PutText(rec, off, m.dst_max, PassText(GetText(rec, off, m.size)), TextTail::Keep);
   }
 }
 

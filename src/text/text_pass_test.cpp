@@ -5,16 +5,17 @@
 #include <vector>
 
 #include "text/cp852.h"
+#include "text/record_moves.h"
 
 namespace qz {
 namespace {
 
-TEST(TextPassTest, CopyNameCodeCutsBothTextsAndKeepsTheRest) {
+TEST(TextPassTest, NameCodeMovesCutBothTextsAndKeepTheRest) {
   std::vector<uint8_t> source(80, 'S');
   source[0] = 70;  // above the name's maximum of 65
   source[66] = 9;  // above the code's maximum of 4
   std::vector<uint8_t> target(80, 0xEE);
-  CopyNameCode(target, source);
+  ApplyMoves(source, target, NameCodeMoves(0));
   EXPECT_EQ(GetText(target, 0, 255), std::string(65, 'S'));
   EXPECT_EQ(target[66], 4);
   EXPECT_EQ(GetText(target, 66, 4), "SSSS");

@@ -2,7 +2,7 @@
 
 #include "firms/firm_list.h"
 #include "firms/firm_selection.h"
-#include "text/text_pass.h"
+#include "text/record_moves.h"
 #include "transfer/convert_firm.h"
 #include "transfer/transfer_context.h"
 #include "ui/box_text.h"
@@ -11,6 +11,10 @@
 namespace qz {
 
 namespace {
+
+// The texts of a firm list record that go through the text pass.
+constexpr FieldMove kFirmListTexts[] = {Pass(firm_list::kNameOff, firm_list::kNameMax),
+                                        Pass(firm_list::kInfoOff, firm_list::kInfoMax)};
 
 void ConvertChosenFirms(TransferContext& ctx, FirmTable& table) {
   FirmListFile list(ctx, ctx.run.paths.target_root + ctx.firms.list_name);
@@ -28,8 +32,7 @@ void ConvertChosenFirms(TransferContext& ctx, FirmTable& table) {
     ctx.log.Line("Kopiowanie  - FIRMA   : " + FirmName(rec));
     ctx.log.Line("              Katalog : " + dir);
     if (!ConvertFirm(ctx, dir)) continue;
-    PutText(rec, firm_list::kNameOff, firm_list::kNameMax, PassText(FirmName(rec)));
-    PutText(rec, firm_list::kInfoOff, firm_list::kInfoMax, PassText(FirmInfo(rec)));
+    PassTextsInPlace(rec, kFirmListTexts);
     list.Insert(rec);
   }
   list.Done();

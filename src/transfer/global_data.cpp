@@ -68,7 +68,7 @@ void RunItems(TransferContext& ctx) {
     Text src = SourceFile(ctx, "2019_lp.cc");
     if (FileSizeOf(ctx.fs, src) == 0) src = SourceFile(ctx, "2018_lp.cc");
     CopyRecords(ctx, src, TargetFile(ctx, "2019_lp2.cc"), 2048,
-                [&ctx](Bytes rec) { return ConvertPayrollSettings(ctx, rec); });
+                ConvertPayrollSettings);
   });
   item(kColours, "Ustawienia kolorów"_cp, [&] { CopyProgramFile(ctx, "KOLORY.QZ", false); });
   item(kOperators, "", [&] {

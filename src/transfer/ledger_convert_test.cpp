@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "text/format.h"
 #include "support/staff_test_helpers.h"
+#include "text/format.h"
 
 namespace qz {
 namespace {

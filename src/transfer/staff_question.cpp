@@ -1,5 +1,6 @@
 #include "transfer/staff_question.h"
 
+#include "text/text_pass.h"
 #include "transfer/transfer_context.h"
 
 namespace qz {
@@ -10,6 +11,14 @@ char AskStaffKey(TransferContext& ctx, std::string_view answers) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (c != 0 && answers.find(c) != std::string_view::npos) return c;
   }
+}
+
+void LogPerson(TransferContext& ctx, TextView label, const Text& surname, const Text& first_name) {
+  ctx.log.SetColour(8);
+  ctx.log.Write(label);
+  ctx.log.SetColour(15);
+  ctx.log.Write(PassText(surname + " " + first_name));
+  ctx.log.SetColour(7);
 }
 
 }  // namespace qz

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "text/text.h"
+
 namespace qz {
 
 struct TransferContext;
@@ -11,6 +13,11 @@ struct TransferContext;
 /// (upper-case ASCII), accepted in either case; other keys are ignored.
 /// Returns the upper-case letter.
 char AskStaffKey(TransferContext& ctx, std::string_view answers);
+
+/// The person line of the staff files, without a line end: `label` in
+/// colour 8, then the surname and the first name (through the text pass) in
+/// colour 15; the log is back in colour 7.
+void LogPerson(TransferContext& ctx, TextView label, const Text& surname, const Text& first_name);
 
 }  // namespace qz
 

@@ -97,7 +97,7 @@ void ConvertPayrollItem(TransferContext& ctx) {
     src = SourceFile(ctx, "2018_lp.cc");
   }
   CopyRecords(ctx, src, TargetFile(ctx, "2019_lp2.cc"), 2048,
-              [&ctx](Bytes rec) { return ConvertPayrollSettings(ctx, rec); });
+              ConvertPayrollSettings);
 }
 
 void CheckContracts(TransferContext& ctx) {
@@ -161,7 +161,7 @@ std::vector<TransferItem> TransferTable() {
        Records("AUTOV26.REK", 320, VehicleTextHook)},
       {26, Gate::kEntries2019, 0x1, "Dane wprowadzone do RUR:", true, ConvertLedgerMonths},
       {27, Gate::kEntries2019, 0x2, "Wynagrodzenia wprowadzone w 2019", true,
-       ConvertWith("2019WP2.REK", "2019WP5.REK", 10176, 26624, ConvertWageRecord)},
+       Convert("2019WP2.REK", "2019WP5.REK", 10176, 26624, ConvertWageRecord)},
       {28, Gate::kEntries2019, 0x4, "Umowy zlecenia wprowadzone w 2019", true, CheckContracts},
       {29, Gate::kEntries2019, 0x8, "Noty korygujące z 2019"_cp, true,
        Convert("2019_NK8.REK", "2019_NK8.REK", 848, 848, ConvertCorrectiveNoteRecord)},

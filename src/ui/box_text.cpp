@@ -19,4 +19,16 @@ Text BoxText(std::initializer_list<Text> lines) {
   return out;
 }
 
+std::vector<Text> SplitLines(const Text& text) {
+  std::vector<Text> lines(1);
+  for (char c : text) {
+    if (c == '\r') {
+      lines.emplace_back();
+    } else {
+      lines.back().push_back(c);
+    }
+  }
+  return lines;
+}
+
 }  // namespace qz

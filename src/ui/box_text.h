@@ -2,6 +2,7 @@
 #define QZ_UI_BOX_TEXT_H_
 
 #include <initializer_list>
+#include <vector>
 
 #include "text/text.h"
 
@@ -14,6 +15,8 @@ inline constexpr int kBoxInnerWidth = 38;
 Text Centred(TextView line, int width = kBoxInnerWidth);
 /// Lines joined by carriage returns, the line break of message boxes.
 Text BoxText(std::initializer_list<Text> lines);
+/// The lines of a box text (at least one): `BoxText` undone.
+std::vector<Text> SplitLines(const Text& text);
 
 }  // namespace qz
 

@@ -4,6 +4,7 @@
 
 #include "platform/keys.h"
 #include "text/cp852.h"
+#include "ui/box_text.h"
 #include "ui/hint_bar.h"
 #include "ui/message_box.h"
 #include "ui/ui.h"
@@ -15,18 +16,6 @@ namespace {
 // The box's own answers, given by its hint bar.
 constexpr uint16_t kAnswerYes = cmd::kYes;
 constexpr uint16_t kAnswerNo = cmd::kNo;
-
-std::vector<Text> SplitLines(const Text& text) {
-  std::vector<Text> lines(1);
-  for (char c : text) {
-    if (c == '\r') {
-      lines.emplace_back();
-    } else {
-      lines.back().push_back(c);
-    }
-  }
-  return lines;
-}
 
 // Draws a menu line: "~" marks the hot letter; the chosen line in the
 // status colour, the other in the window colour with its hot letter lit.

@@ -4,6 +4,7 @@
 
 #include "platform/keys.h"
 #include "text/cp852.h"
+#include "ui/box_text.h"
 #include "ui/dialog_page.h"
 #include "ui/hint_bar.h"
 #include "ui/input_line.h"
@@ -21,18 +22,6 @@ struct ButtonKind {
   const char* text;
   uint16_t command;
 };
-
-std::vector<Text> SplitLines(const Text& text) {
-  std::vector<Text> lines(1);
-  for (char c : text) {
-    if (c == '\r') {
-      lines.emplace_back();
-    } else {
-      lines.back().push_back(c);
-    }
-  }
-  return lines;
-}
 
 Text TitleOf(uint16_t kind) {
   switch (kind & 0x0F) {

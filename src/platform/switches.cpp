@@ -1,4 +1,4 @@
-#include "ui/switches.h"
+#include "platform/switches.h"
 
 #include "text/polish.h"
 
@@ -40,7 +40,5 @@ Text SwitchValue(const ProcessInfo& process, int mode, const Text& name) {
   TextView arg = WithoutPrefix(process.args[static_cast<std::size_t>(position)]);
   return Text(arg.substr(WithoutPrefix(name).size()));
 }
-
-Text GetEnvVar(const ProcessInfo& process, const Text& name) { return process.GetEnv(name); }
 
 }  // namespace qz

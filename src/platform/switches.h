@@ -1,5 +1,5 @@
-#ifndef QZ_UI_SWITCHES_H_
-#define QZ_UI_SWITCHES_H_
+#ifndef QZ_PLATFORM_SWITCHES_H_
+#define QZ_PLATFORM_SWITCHES_H_
 
 #include "platform/process_info.h"
 #include "text/text.h"
@@ -18,9 +18,6 @@ bool FindSwitch(const ProcessInfo& process, int mode, const Text& name, int* pos
 /// gives "A.DAT"), or empty when the switch is absent.
 Text SwitchValue(const ProcessInfo& process, int mode, const Text& name);
 
-/// The value of an environment variable, empty when it is not set.
-Text GetEnvVar(const ProcessInfo& process, const Text& name);
-
 }  // namespace qz
 
-#endif  // QZ_UI_SWITCHES_H_
+#endif  // QZ_PLATFORM_SWITCHES_H_
