@@ -94,12 +94,12 @@ void StartUp(Context& ctx) {
 
   // 7. The header and its rule.
   screen.SetCursorShape(CursorShape::kHidden);
-  ctx.log.SetColour(10);
+  ctx.log.SetColour(log_colour::kHighlight);
   ctx.log.Clear(true);
   ctx.log.Line(ProgramHeader());
-  ctx.log.SetColour(15);
+  ctx.log.SetColour(log_colour::kBright);
   ctx.log.Line(Text(80, '\xC4'));
-  ctx.log.SetColour(7);
+  ctx.log.SetColour(log_colour::kNormal);
 }
 
 void RunTransfers(Context& ctx, const Stages& stages) {

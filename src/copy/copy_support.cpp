@@ -6,9 +6,9 @@ namespace qz {
 namespace copy_detail {
 
 void LogFailure(CopyEnv& ctx, const Text& message, bool wait) {
-  ctx.log.SetColour(12);
+  ctx.log.SetColour(log_colour::kError);
   ctx.log.Line(message);
-  ctx.log.SetColour(7);
+  ctx.log.SetColour(log_colour::kNormal);
   if (wait) ctx.log.WaitKey();
 }
 

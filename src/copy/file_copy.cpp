@@ -28,18 +28,18 @@ bool AskOverwrite(CopyEnv& ctx, const Text& target) {
   int32_t& answer = ctx.copy.overwrite_answer;
   if (answer != 0) return answer == 1;
   ProgressLog& log = ctx.log;
-  log.SetColour(12);
+  log.SetColour(log_colour::kError);
   log.Line("Stwierdzono obecność pliku "_cp + target);
-  log.SetColour(14);
+  log.SetColour(log_colour::kWarning);
   log.Line(" W-wykonaj kopiownie (zastępując) [A-i wszystkie następne]  "_cp);
   log.Line(" Z-zostaw plik                    [N-i wszystkie następne] ?"_cp);
-  log.SetColour(15);
+  log.SetColour(log_colour::kBright);
   log.Write("---->  Z(n)/W(a)"_cp);
   uint8_t key = 0;
   do {
     key = Upper(log.WaitKey());
   } while (key != 'A' && key != 'N' && key != 'W' && key != 'Z');
-  log.SetColour(7);
+  log.SetColour(log_colour::kNormal);
   log.Line("");
   switch (key) {
     case 'A':
@@ -72,9 +72,9 @@ void CopyTextFile(CopyEnv& ctx, const Text& src, const Text& dst, const LineFilt
     in->Close();
     return;
   }
-  ctx.log.SetColour(9);
+  ctx.log.SetColour(log_colour::kCopying);
   ctx.log.Line("Kopiuję plik "_cp + src);
-  ctx.log.SetColour(7);
+  ctx.log.SetColour(log_colour::kNormal);
 
   Text line;
   bool write_failed = false;
@@ -122,9 +122,9 @@ bool CopyBinaryFile(CopyEnv& ctx, const Text& src, const Text& dst, bool convert
     LogFailure(ctx, "Błąd Utworzenia pliku "_cp + dst, true);
     return false;
   }
-  ctx.log.SetColour(9);
+  ctx.log.SetColour(log_colour::kCopying);
   ctx.log.Line("Kopiuję "_cp + src + "  " + std::to_string(size) + " bytów..."_cp);
-  ctx.log.SetColour(7);
+  ctx.log.SetColour(log_colour::kNormal);
 
   // Whole buffer loads are read and written at once; the block conversion
   // still sees one 2048-byte block at a time. A regular file gives less

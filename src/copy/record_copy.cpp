@@ -34,9 +34,9 @@ Start OpenRecordFiles(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t s
                       bool append_to_target, bool pause_after_title, RecordFiles* files) {
   uint32_t size = FileSizeOf(ctx.fs, src);
   if (size == 0) {
-    ctx.log.SetColour(14);
+    ctx.log.SetColour(log_colour::kWarning);
     ctx.log.Line("Brak pliku źródłowego "_cp + src);
-    ctx.log.SetColour(7);
+    ctx.log.SetColour(log_colour::kNormal);
     ctx.log.SlowPause();
     return Start::kNothingToDo;
   }
@@ -72,10 +72,10 @@ Start OpenRecordFiles(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t s
   }
   // A record size of 0 announces no records rather than dividing by zero.
   uint32_t count = src_size > 0 ? size / src_size : 0;
-  ctx.log.SetColour(9);
+  ctx.log.SetColour(log_colour::kCopying);
   ctx.log.Line("Kopiuje "_cp + src + "  " + std::to_string(count) + " pozycji ..."_cp);
   if (pause_after_title) ctx.log.SlowPause();
-  ctx.log.SetColour(7);
+  ctx.log.SetColour(log_colour::kNormal);
   return Start::kCopy;
 }
 

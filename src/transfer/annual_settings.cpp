@@ -53,7 +53,7 @@ constexpr std::size_t kVatProportion = 118;
 
 // Asks which old file to use when both exist; true for the 2019 file.
 bool AskUse2019(TransferContext& ctx) {
-  ctx.log.SetColour(12);
+  ctx.log.SetColour(log_colour::kError);
   ctx.log.Line("Występują dane ROCZNE za rok 2018 i 2019 !"_cp);
   ctx.log.Line("Wybierz z których skrzystać :"_cp);
   ctx.log.Write(" B-2018 N-2019, A-wszyskie następne na N  (B/N/A) ? "_cp);
@@ -152,7 +152,7 @@ void BuildAnnualRecord(int index, AnnualSource source, ConstBytes in, Bytes out)
 
 void ConvertAnnualSettings(TransferContext& ctx) {
   ctx.firm.firm_source_path.clear();
-  ctx.log.SetColour(9);
+  ctx.log.SetColour(log_colour::kCopying);
   ctx.log.Line("Konwersja danych ROCZNYCH ustawień firmy "_cp);
 
   Text file2018 = SourceFile(ctx, "2018_ROK.REK");
@@ -160,7 +160,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
   bool has2018 = FileSizeOf(ctx.fs, file2018) > 0;
   bool has2019 = FileSizeOf(ctx.fs, file2019) > 0;
   if (!has2018 && !has2019) {
-    ctx.log.SetColour(12);
+    ctx.log.SetColour(log_colour::kError);
     ctx.log.Line("Brak danych nnnnROK.REK danych za 2018 i 2019 !"_cp);
     ctx.log.WaitKey();
     return;
@@ -172,7 +172,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
   std::unique_ptr<File> src;
   if (ctx.fs.Open(use2019 ? file2019 : file2018, Access::kRead, Sharing::kDenyNone, &src) !=
       dos::kOk) {
-    ctx.log.SetColour(12);
+    ctx.log.SetColour(log_colour::kError);
     ctx.log.Line("brak dostępu do danych za FirmaREK !"_cp);
     ctx.log.WaitKey();
     return;
@@ -180,7 +180,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
   Text target = TargetFile(ctx, "2019_ROK.REK");
   std::unique_ptr<File> dst;
   if (ctx.fs.Create(target, &dst) != dos::kOk) {
-    ctx.log.SetColour(12);
+    ctx.log.SetColour(log_colour::kError);
     ctx.log.Line("brak dostępu do danych FirmaREK za 2019 !"_cp);
     src->Close();
     ctx.log.WaitKey();

@@ -23,7 +23,7 @@ bool IsPlainFileName(TextView name) {
 }
 
 void LogBadFileName(TransferContext& ctx, TextView name) {
-  ctx.log.SetColour(12);
+  ctx.log.SetColour(log_colour::kError);
   ctx.log.Line("Niepoprawna nazwa pliku "_cp + Text(name));
 }
 

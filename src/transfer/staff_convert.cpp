@@ -111,9 +111,9 @@ bool ConvertStaffRecord(TransferContext& ctx, ConstBytes in, Bytes out) {
       break;
     }
     default: {
-      ctx.log.SetColour(10);
+      ctx.log.SetColour(log_colour::kHighlight);
       ctx.log.Write(" Przenieść T/N /W  ? "_cp);
-      ctx.log.SetColour(7);
+      ctx.log.SetColour(log_colour::kNormal);
       char answer = AskStaffKey(ctx, "TNW");
       take = answer != 'N';
       if (answer == 'W') ctx.staff.ask_mode = 0;

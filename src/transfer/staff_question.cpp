@@ -14,11 +14,11 @@ char AskStaffKey(TransferContext& ctx, std::string_view answers) {
 }
 
 void LogPerson(TransferContext& ctx, TextView label, const Text& surname, const Text& first_name) {
-  ctx.log.SetColour(8);
+  ctx.log.SetColour(log_colour::kLabel);
   ctx.log.Write(label);
-  ctx.log.SetColour(15);
+  ctx.log.SetColour(log_colour::kBright);
   ctx.log.Write(PassText(surname + " " + first_name));
-  ctx.log.SetColour(7);
+  ctx.log.SetColour(log_colour::kNormal);
 }
 
 }  // namespace qz

@@ -14,9 +14,9 @@ struct TransferContext;
 /// Returns the upper-case letter.
 char AskStaffKey(TransferContext& ctx, std::string_view answers);
 
-/// The person line of the staff files, without a line end: `label` in
-/// colour 8, then the surname and the first name (through the text pass) in
-/// colour 15; the log is back in colour 7.
+/// The person line of the staff files, without a line end: `label` in the
+/// label colour, then the surname and the first name (through the text pass)
+/// in the bright colour; then sets `log_colour::kNormal`.
 void LogPerson(TransferContext& ctx, TextView label, const Text& surname, const Text& first_name);
 
 }  // namespace qz

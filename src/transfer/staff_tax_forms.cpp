@@ -36,9 +36,9 @@ bool TakeFormPerson(TransferContext& ctx, ConstBytes in) {
   LogPerson(ctx, "Osoba: "_cp, GetText(in, 105, 31), GetText(in, 137, 22));
   bool take = true;
   if (ctx.run.options.pid5_mode == 1) {
-    ctx.log.SetColour(10);
+    ctx.log.SetColour(log_colour::kHighlight);
     ctx.log.Write(" Przenieść T/N ? "_cp);
-    ctx.log.SetColour(7);
+    ctx.log.SetColour(log_colour::kNormal);
     take = AskStaffKey(ctx, "TN") == 'T';
   }
   ctx.log.Line("");

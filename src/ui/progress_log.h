@@ -10,6 +10,18 @@
 
 namespace qz {
 
+/// The colours (CGA attributes on black) the progress log's lines are
+/// written in.
+namespace log_colour {
+inline constexpr uint8_t kNormal = 7;      ///< light grey: ordinary lines
+inline constexpr uint8_t kLabel = 8;       ///< dark grey: a label before a name
+inline constexpr uint8_t kCopying = 9;     ///< light blue: a file being copied
+inline constexpr uint8_t kHighlight = 10;  ///< light green: headings and questions
+inline constexpr uint8_t kError = 12;      ///< light red: failures and alerts
+inline constexpr uint8_t kWarning = 14;    ///< yellow: missing data, answer choices
+inline constexpr uint8_t kBright = 15;     ///< white: names and the answer prompt
+}  // namespace log_colour
+
 /// The scrolling progress log on the bare screen: rows 1-2 hold the header,
 /// rows 3-24 scroll, row 25 belongs to the hint bar. A shadow copy of the
 /// rows' characters lets the area scroll; scrolled rows lose their colours.
@@ -54,13 +66,13 @@ class ProgressLog {
   std::array<Text, 25> shadow_;
   int row_ = 1;
   int column_ = 1;
-  uint8_t colour_ = 7;
-  uint8_t normal_ = 7;
+  uint8_t colour_ = log_colour::kNormal;
+  uint8_t normal_ = log_colour::kNormal;
   /// Screen generation and normal colour when the area was last in sync
   /// (generation 0 with `in_sync_` false: never).
   bool in_sync_ = false;
   uint64_t synced_generation_ = 0;
-  uint8_t synced_normal_ = 7;
+  uint8_t synced_normal_ = log_colour::kNormal;
 };
 
 }  // namespace qz

@@ -31,7 +31,7 @@ LocationsPage::LocationsPage(WizardContext& ctx)
   if (!ok()) return;
   YearPaths& paths = ctx.run.paths;
   RunOptions& options = ctx.run.options;
-  WriteAt(ctx.ui.colours()[0], 22, 3, "tam gdzie jest plik " + ctx.firms.list_name);
+  WriteAt(ctx.ui.colours()[slot::kText], 22, 3, "tam gdzie jest plik " + ctx.firms.list_name);
   Add(std::make_unique<InputLine>(NewLabel(3, 3, "katalogu źrodłowy:"_cp), 4, 4, 50,
                                   &paths.source_root));
   Add(std::make_unique<InputLine>(NewLabel(3, 6, "lokalizacja docelowa:"), 4, 7, 50,
