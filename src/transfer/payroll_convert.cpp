@@ -38,39 +38,20 @@ std::vector<FieldMove> MonthMoves() {
   for (uint16_t j = 0; j < 7; ++j) m.push_back(Moved(186 + 8 * j, 1278 + 8 * j, 8));
   m.push_back(Moved(250, 1334, 1));
   for (uint16_t j = 0; j < 4; ++j) m.push_back(Moved(251 + 8 * j, 1335 + 8 * j, 8));
-  m.push_back(Moved(283, 1367, 1));
-  m.push_back(Moved(284, 1368, 24));
-  m.push_back(Moved(308, 1392, 22));
-  m.push_back(Moved(330, 1414, 48));
-  m.push_back(Moved(378, 1462, 48));
-  m.push_back(Moved(426, 1510, 8));
-  m.push_back(Moved(434, 1518, 8));
-  m.push_back(Moved(242, 1526, 8));
-  m.push_back(Moved(442, 1542, 1));
-  m.push_back(Moved(443, 1543, 8));
-  m.push_back(Moved(451, 1551, 1));
-  m.push_back(Moved(452, 1552, 8));
-  m.push_back(Moved(460, 1560, 8));
-  m.push_back(TextTo(468, 4, 1568, 4));
-  m.push_back(Moved(473, 1573, 8));
+  m.insert(m.end(), {
+      Moved(283, 1367, 1), Moved(284, 1368, 24), Moved(308, 1392, 22),
+      Moved(330, 1414, 48), Moved(378, 1462, 48), Moved(426, 1510, 8),
+      Moved(434, 1518, 8), Moved(242, 1526, 8), Moved(442, 1542, 1),
+      Moved(443, 1543, 8), Moved(451, 1551, 1), Moved(452, 1552, 8),
+      Moved(460, 1560, 8), TextTo(468, 4, 1568, 4), Moved(473, 1573, 8)});
   for (uint16_t j = 0; j < 8; ++j) m.push_back(Moved(481 + 30 * j, 1581 + 30 * j, 30));
-  m.push_back(Moved(721, 1885, 8));
-  m.push_back(Moved(729, 1893, 8));
-  m.push_back(Moved(737, 1901, 4));
-  m.push_back(Moved(741, 1905, 4));
-  m.push_back(Moved(745, 1909, 2));
-  m.push_back(Moved(747, 1911, 2));
-  m.push_back(Moved(749, 1913, 1));
-  m.push_back(Moved(750, 1914, 1));
-  m.push_back(Moved(751, 1915, 8));
-  m.push_back(Moved(759, 1923, 8));
-  m.push_back(Moved(767, 1931, 8));
-  m.push_back(Moved(775, 1939, 1));
-  m.push_back(Moved(780, 1940, 2));
-  m.push_back(Moved(782, 1942, 8));
-  m.push_back(Moved(791, 1950, 1));
-  m.push_back(Moved(792, 1951, 1));
-  m.push_back(Moved(793, 1952, 1));
+  m.insert(m.end(), {
+      Moved(721, 1885, 8), Moved(729, 1893, 8), Moved(737, 1901, 4),
+      Moved(741, 1905, 4), Moved(745, 1909, 2), Moved(747, 1911, 2),
+      Moved(749, 1913, 1), Moved(750, 1914, 1), Moved(751, 1915, 8),
+      Moved(759, 1923, 8), Moved(767, 1931, 8), Moved(775, 1939, 1),
+      Moved(780, 1940, 2), Moved(782, 1942, 8), Moved(791, 1950, 1),
+      Moved(792, 1951, 1), Moved(793, 1952, 1)});
   return m;
 }
 
