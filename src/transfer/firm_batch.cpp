@@ -1,6 +1,6 @@
 #include "transfer/firm_batch.h"
 
-#include "app/progress_log.h"
+#include "ui/progress_log.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "sharedfile/shared_file.h"
