@@ -1,9 +1,24 @@
 #include "text/record_moves.h"
 
+#include <cstdint>
+
 #include "text/format.h"
 #include "text/text_pass.h"
 
 namespace qz {
+
+namespace {
+
+// True when the text field (max `in_max`) at `src` of `in` and the one (max
+// `out_max`) at `dst` of `out` share no byte.
+bool Apart(ConstBytes in, std::size_t src, std::size_t in_max, Bytes out, std::size_t dst,
+           std::size_t out_max) {
+  auto a = reinterpret_cast<std::uintptr_t>(in.data() + src);
+  auto b = reinterpret_cast<std::uintptr_t>(out.data() + dst);
+  return a + in_max + 1 <= b || b + out_max + 1 <= a;
+}
+
+}  // namespace
 
 void ApplyMoves(ConstBytes in, Bytes out, std::span<const FieldMove> moves, std::size_t in_base,
                 std::size_t out_base) {
@@ -15,10 +30,15 @@ void ApplyMoves(ConstBytes in, Bytes out, std::span<const FieldMove> moves, std:
         CopyBytes(out, dst, in, src, m.size);
         break;
       case FieldMove::kText:
-        PutText(out, dst, m.dst_max, GetText(in, src, m.size), m.tail);
+        // Seen in place unless the text could overlap where it goes.
+        if (Apart(in, src, m.size, out, dst, m.dst_max)) {
+          PutText(out, dst, m.dst_max, GetTextView(in, src, m.size), m.tail);
+        } else {
+          PutText(out, dst, m.dst_max, GetText(in, src, m.size), m.tail);
+        }
         break;
       case FieldMove::kPass:
-        PutText(out, dst, m.dst_max, PassText(GetText(in, src, m.size)), m.tail);
+        PutText(out, dst, m.dst_max, PassText(GetTextView(in, src, m.size)), m.tail);
         break;
       case FieldMove::kByte:
         PutU8(out, out_base + m.dst, static_cast<uint8_t>(m.src));
@@ -37,7 +57,7 @@ void PassTextsInPlace(Bytes rec, std::span<const FieldMove> moves, std::size_t b
   for (const FieldMove& m : moves) {
     if (m.kind != FieldMove::kPass) continue;
     std::size_t off = base + m.src;
-    PutText(rec, off, m.dst_max, PassText(GetText(rec, off, m.size)), TextTail::Keep);
+    PutText(rec, off, m.dst_max, PassText(GetTextView(rec, off, m.size)), TextTail::Keep);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "transfer/ledger_convert.h"
 
+#include <cstring>
+
 #include "platform/clock.h"
 #include "platform/file_queries.h"
 #include "text/cp852.h"
@@ -35,22 +37,32 @@ Text Get(ConstBytes rec, const FieldMove& f) { return GetText(rec, f.src, f.size
 TextView View(ConstBytes rec, const FieldMove& f) { return GetTextView(rec, f.src, f.size); }
 
 // The entry's log line: "RUR=" date, the log text padded (never cut) to 10
-// characters, and the text at 148. Built in one text: a run writes one for
-// every entry.
-Text EntryLogLine(ConstBytes rec) {
-  TextView log_text = View(rec, kLogText);
-  TextView text148 = View(rec, kText148);
-  Text line;
-  line.reserve(16 + 10 + log_text.size() + text148.size());
-  line += "RUR=";
-  line += DateToText(GetDate(rec, 18));
-  line += ' ';
-  line += log_text;
-  if (log_text.size() < 10) line.append(10 - log_text.size(), ' ');
-  line += ' ';
-  line += text148;
-  return line;
-}
+// characters, and the text at 148. Built in place without the heap: a run
+// writes one for every entry.
+class EntryLogLine {
+ public:
+  explicit EntryLogLine(ConstBytes rec) {
+    TextView log_text = View(rec, kLogText);
+    Add("RUR=");
+    Add(DateToText(GetDate(rec, 18)));
+    Add(" ");
+    Add(log_text);
+    for (std::size_t n = log_text.size(); n < 10; ++n) Add(" ");
+    Add(" ");
+    Add(View(rec, kText148));
+  }
+  TextView text() const { return TextView(text_, size_); }
+
+ private:
+  void Add(TextView t) {
+    std::memcpy(text_ + size_, t.data(), t.size());
+    size_ += t.size();
+  }
+
+  // "RUR=", a date, two blanks, the log text (18) and the text at 148 (36).
+  char text_[4 + 10 + 2 + 18 + 36];
+  std::size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -69,7 +81,7 @@ bool ConvertLedgerEntry(TransferContext& ctx, ConstBytes in, Bytes out) {
   FillBytes(out, 0, kNewEntrySize, 0);
   CopyBytes(out, 0, in, 0, kOldEntrySize);
 
-  ctx.log.Write(EntryLogLine(out));
+  ctx.log.Write(EntryLogLine(out).text());
   if (FlagSet(GetU16(out, 30), 2)) {
     ctx.log.Line(" SKREŚLONY"_cp);
     if (ctx.run.options.slow_mode) {
