@@ -14,9 +14,9 @@ int BufferedReader::Fill() {
   int err = file_.Read(buffer_.get(), size_, &got);
   if (err != dos::kOk) return err;
   end_ = got;
-  // A regular file gives less than asked for only at its end; further reads
-  // would only repeat the empty answer.
-  if (got == 0) at_eof_ = true;
+  // A file gives less than asked for only at its end; further reads would
+  // only give the empty answer.
+  if (got < size_) at_eof_ = true;
   return dos::kOk;
 }
 
@@ -38,6 +38,7 @@ int BufferedReader::Read(void* buf, std::size_t n, std::size_t* got) {
           break;
         }
         done += direct;
+        if (direct < want) at_eof_ = true;
         continue;
       }
       err = Fill();

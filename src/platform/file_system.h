@@ -70,8 +70,8 @@ enum class Sharing : uint8_t {
 class File {
  public:
   virtual ~File() = default;
-  /// Reads up to `n` bytes at the position; `*got` is the count read (0 at
-  /// the end of the file).
+  /// Reads up to `n` bytes at the position; `*got` is the count read, less
+  /// than `n` only at the end of the file (0 there).
   virtual int Read(void* buf, std::size_t n, std::size_t* got) = 0;
   /// Writes all `n` bytes at the position or fails (a full disk is
   /// `dos::kDiskFull`).
@@ -136,7 +136,7 @@ class FileSystem {
   /// `MakeDir` of a directory that nobody but this process writes into
   /// until `EndPrivateDir` (nor into the directories it makes inside): the
   /// file system may then answer lookups there from what it put there
-  /// itself instead of listing the directory.
+  /// itself instead of looking at the disk.
   virtual int MakePrivateDir(const Text& path) { return MakeDir(path); }
   /// Others may write into `path` (made by `MakePrivateDir`) from now on.
   virtual void EndPrivateDir(const Text& path) { (void)path; }

@@ -221,8 +221,8 @@ struct Resolved {
   /// component as given.
   std::string parent;
   std::string last;
-  /// Whether an existing path is a directory: 1, 0, or -1 not known.
-  int is_dir = -1;
+  /// The file type bits of an existing path (S_IFMT), 0 when not known.
+  mode_t type = 0;
 };
 
 enum class Want { kExisting, kMaybeNew };
@@ -236,28 +236,16 @@ int Resolve(const Text& path, Want want, const PrivateDirs& private_dirs, Reused
             Resolved* out) {
   *out = Resolved();
   if (path.empty()) return dos::kFileNotFound;
-  std::string whole = Cp852ToUtf8(path);
-  struct stat st;
-  if (::stat(whole.c_str(), &st) == 0) {
-    out->native = whole;
-    out->exists = true;
-    out->is_dir = S_ISDIR(st.st_mode) ? 1 : 0;
-    return dos::kOk;
-  }
-  // A new file in a directory spelled as on disk (every file a run
-  // creates): only the last component needs looking up.
   std::size_t last_sep = path.rfind(kPathSep);
-  if (last_sep != Text::npos && last_sep > 0 && last_sep + 1 < path.size()) {
+  const bool has_parent = last_sep != Text::npos && last_sep > 0 && last_sep + 1 < path.size();
+  // In a private directory the record of what the process made there is
+  // all there is: no system call is needed.
+  if (has_parent && !private_dirs.empty()) {
     std::string parent = Cp852ToUtf8(TextView(path).substr(0, last_sep + 1));
     TextView name = TextView(path).substr(last_sep + 1);
     std::string found;
     PrivateDirs::Lookup known = PrivateDirs::Lookup::kNotPrivate;
     if (name != "." && name != "..") known = private_dirs.Find(parent, name, &found);
-    // A recorded name whose exact spelling just failed to stat is not
-    // trusted: the directory is looked at as any other.
-    if (known == PrivateDirs::Lookup::kPresent && found == Cp852ToUtf8(name)) {
-      known = PrivateDirs::Lookup::kNotPrivate;
-    }
     if (known == PrivateDirs::Lookup::kPresent) {
       out->native = JoinNative(parent, found);
       out->exists = true;
@@ -271,6 +259,21 @@ int Resolve(const Text& path, Want want, const PrivateDirs& private_dirs, Reused
       out->native = JoinNative(parent, out->last);
       return dos::kOk;
     }
+  }
+  std::string whole = Cp852ToUtf8(path);
+  struct stat st;
+  if (::stat(whole.c_str(), &st) == 0) {
+    out->native = whole;
+    out->exists = true;
+    out->type = st.st_mode & S_IFMT;
+    return dos::kOk;
+  }
+  // A new file in a directory spelled as on disk (every file a run
+  // creates): only the last component needs looking up.
+  if (has_parent) {
+    std::string parent = Cp852ToUtf8(TextView(path).substr(0, last_sep + 1));
+    TextView name = TextView(path).substr(last_sep + 1);
+    std::string found;
     if (name != "." && name != ".." && IsDir(parent)) {
       if (FindEntry(parent, name, reused, &found)) {
         out->native = JoinNative(parent, found);
@@ -381,8 +384,10 @@ bool OnNetworkFileSystem(int fd) {
 /// An open file on POSIX. See the comment at the top for its locks.
 class PosixFile : public File {
  public:
-  PosixFile(int fd, Access access, std::string native)
-      : fd_(fd), access_(access), native_(std::move(native)) {}
+  /// `regular`: the file is known to be a regular file (not a device or a
+  /// pipe), whose reads come up short only at its end.
+  PosixFile(int fd, Access access, std::string native, bool regular = false)
+      : fd_(fd), regular_(regular), access_(access), native_(std::move(native)) {}
   ~PosixFile() override { Close(); }
 
   /// Registers this open's sharing mode and checks it against the other
@@ -434,6 +439,8 @@ class PosixFile : public File {
       if (r < 0) return IoError(errno, false);
       if (r == 0) break;
       *got += static_cast<std::size_t>(r);
+      // A regular file has nothing more: asking again would only say so.
+      if (regular_ && *got < n) break;
     }
     return dos::kOk;
   }
@@ -571,6 +578,7 @@ class PosixFile : public File {
   }
 
   int fd_;
+  bool regular_;
   int lock_fd_ = -1;
   int network_ = -1;  ///< on a network file system: 1, 0, or -1 not known yet
   Access access_;
@@ -608,15 +616,18 @@ int PosixFileSystem::Open(const Text& path, Access access, Sharing sharing,
   Resolved r;
   if (int e = Resolve(path, Want::kExisting, private_dirs_, &reused_, &r)) return e;
   int flags = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
-  if (r.is_dir == 1) return dos::kAccessDenied;
+  if (r.type == S_IFDIR) return dos::kAccessDenied;
   int fd = OpenRetrying(r.native.c_str(), flags);
   if (fd < 0) return DosFromErrnoAt(errno, r.native, false);
   struct stat st;
-  if (r.is_dir != 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return dos::kAccessDenied;
+  if (r.type == 0) {
+    if (::fstat(fd, &st) == 0) r.type = st.st_mode & S_IFMT;
+    if (r.type == S_IFDIR) {
+      ::close(fd);
+      return dos::kAccessDenied;
+    }
   }
-  auto file = std::make_unique<PosixFile>(fd, access, r.native);
+  auto file = std::make_unique<PosixFile>(fd, access, r.native, r.type == S_IFREG);
   if (int e = file->Share(sharing)) return e;
   *out = std::move(file);
   return dos::kOk;
@@ -633,9 +644,11 @@ int PosixFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
     int fd = OpenRetrying(r.native.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
     if (fd >= 0) {
       Changed(r.parent);
+      auto file = std::make_unique<PosixFile>(fd, Access::kReadWrite, r.native, true);
+      // The new file has no other openers to check against, unless one came
+      // in between; in a private directory none can.
       bool in_private = private_dirs_.Holds(r.parent);
       if (in_private) private_dirs_.AddName(r.parent, Utf8ToCp852(r.last), r.last);
-      auto file = std::make_unique<PosixFile>(fd, Access::kReadWrite, r.native);
       int e = in_private ? file->Register(Sharing::kCompatibility)
                          : file->Share(Sharing::kCompatibility);
       if (e != dos::kOk) return e;
@@ -653,7 +666,7 @@ int PosixFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
     ::close(fd);
     return dos::kAccessDenied;
   }
-  auto file = std::make_unique<PosixFile>(fd, Access::kReadWrite, r.native);
+  auto file = std::make_unique<PosixFile>(fd, Access::kReadWrite, r.native, S_ISREG(st.st_mode));
   if (int e = file->Share(Sharing::kCompatibility)) return e;
   // A file that is empty already is not truncated: on ext4 a truncation to
   // zero makes the close start writing the file out at once.
@@ -691,9 +704,26 @@ int PosixFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<D
   if (plain) {
     struct stat st;
     DirEntry de;
-    if (::stat(Cp852ToUtf8(pattern).c_str(), &st) == 0 && entry_of(Cp852ToUtf8(name), st, &de)) {
-      out->push_back(std::move(de));
-      return dos::kOk;
+    std::string on_disk;
+    // In a private directory only what the process made there is there.
+    switch (dir.empty() ? PrivateDirs::Lookup::kNotPrivate
+                        : private_dirs_.Find(Cp852ToUtf8(dir), name, &on_disk)) {
+      case PrivateDirs::Lookup::kAbsent:
+        return dos::kNoMoreFiles;
+      case PrivateDirs::Lookup::kPresent:
+        if (::stat(JoinNative(Cp852ToUtf8(dir), on_disk).c_str(), &st) == 0 &&
+            entry_of(on_disk, st, &de)) {
+          out->push_back(std::move(de));
+          return dos::kOk;
+        }
+        break;
+      case PrivateDirs::Lookup::kNotPrivate:
+        if (::stat(Cp852ToUtf8(pattern).c_str(), &st) == 0 &&
+            entry_of(Cp852ToUtf8(name), st, &de)) {
+          out->push_back(std::move(de));
+          return dos::kOk;
+        }
+        break;
     }
   }
   std::string native_dir = ".";
@@ -709,11 +739,6 @@ int PosixFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<D
     }
   }
   if (plain) {
-    std::string on_disk;
-    // What this process made there is all there is.
-    if (private_dirs_.Find(native_dir, name, &on_disk) == PrivateDirs::Lookup::kAbsent) {
-      return dos::kNoMoreFiles;
-    }
     std::string exact = Cp852ToUtf8(name);
     std::string full = JoinNative(native_dir, exact);
     struct stat st;

@@ -306,9 +306,10 @@ TEST_F(PosixFsTest, PrivateDirectoriesAnswerLookupsFromWhatWasMadeThere) {
   EXPECT_EQ(fs.Create(firm + "/b?", &bad), dos::kInvalidName);
 
   // The directory is the process's own: a name another program slipped in
-  // under another spelling is not looked for (nobody may write there) ...
+  // is not looked for (nobody may write there) ...
   env.WriteFile("F001/Outside.txt", "o");
   EXPECT_EQ(found("OUTSIDE.TXT"), "error 18");
+  EXPECT_EQ(found("Outside.txt"), "error 18");
   // ... until it is no longer private.
   fs.EndPrivateDir(firm);
   EXPECT_EQ(found("OUTSIDE.TXT"), "Outside.txt:1");

@@ -12,9 +12,9 @@ namespace qz {
 /// The directories that this process made and alone writes into for a
 /// while (a firm's new directory while the firm is converted), with every
 /// name it put in them. A file system backend keeps one, so that a name
-/// looked up in such a directory needs no directory listing once its exact
-/// spelling was not found: a name the record does not hold in any letter
-/// case is not there.
+/// looked up in such a directory needs neither a directory listing (to find
+/// it in another letter case) nor even a look at the disk: a name the
+/// record does not hold in any letter case is not there.
 ///
 /// Directories are keys as the backend spells them on disk (a trailing
 /// separator does not count); names are CP852 and compare without regard to
@@ -34,6 +34,7 @@ class PrivateDirs {
   /// written by this process alone until `Forget`.
   void Add(std::string_view dir);
   bool Holds(std::string_view dir) const { return Index(dir) >= 0; }
+  bool empty() const { return dirs_.empty(); }
   Lookup Find(std::string_view dir, TextView name, std::string* on_disk) const;
   /// `name` (spelled `on_disk` there) now exists in `dir`.
   void AddName(std::string_view dir, TextView name, std::string_view on_disk);
