@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -419,11 +420,16 @@ class PosixFile : public File {
                                               {WritesData(access_), kOpensWrite},
                                               {deny_read, kDeniesRead},
                                               {deny_write, kDeniesWrite}};
-      for (auto [on, at] : marks) {
-        if (!on) continue;
-        int err = SetLock(fd, F_RDLCK, at, 1);
+      // Neighbouring marks are set with one lock (a read-write open sets
+      // bytes 0 and 1 at once).
+      for (std::size_t i = 0; i < std::size(marks); ++i) {
+        if (!marks[i].first) continue;
+        std::size_t j = i;
+        while (j + 1 < std::size(marks) && marks[j + 1].first) ++j;
+        int err = SetLock(fd, F_RDLCK, marks[i].second, static_cast<off_t>(j - i + 1));
         if (err != 0) return err == EAGAIN || err == EACCES ? dos::kSharingViolation
                                                               : DosFromErrno(err, false);
+        i = j;
       }
     }
     return dos::kOk;
@@ -614,7 +620,15 @@ int PosixFileSystem::Open(const Text& path, Access access, Sharing sharing,
                           std::unique_ptr<File>* out) {
   out->reset();
   Resolved r;
-  if (int e = Resolve(path, Want::kExisting, private_dirs_, &reused_, &r)) return e;
+  TakeFound();
+  if (!open_path_.empty() && path == open_path_) {
+    r.native = Cp852ToUtf8(path);
+    r.exists = true;
+    r.type = static_cast<mode_t>(open_type_);
+    open_path_.clear();
+  } else if (int e = Resolve(path, Want::kExisting, private_dirs_, &reused_, &r)) {
+    return e;
+  }
   int flags = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
   if (r.type == S_IFDIR) return dos::kAccessDenied;
   int fd = OpenRetrying(r.native.c_str(), flags);
@@ -635,6 +649,7 @@ int PosixFileSystem::Open(const Text& path, Access access, Sharing sharing,
 
 int PosixFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
   out->reset();
+  TakeFound();
   Resolved r;
   if (int e = Resolve(path, Want::kMaybeNew, private_dirs_, &reused_, &r)) return e;
   // A name that is not there is created exclusively: the file is then new
@@ -679,6 +694,7 @@ int PosixFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
 
 int PosixFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<DirEntry>* out) {
   out->clear();
+  Found found = TakeFound();
   auto sep = pattern.rfind(kPathSep);
   Text dir = sep == Text::npos ? Text() : pattern.substr(0, sep + 1);
   Text name = sep == Text::npos ? pattern : pattern.substr(sep + 1);
@@ -718,8 +734,17 @@ int PosixFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<D
         }
         break;
       case PrivateDirs::Lookup::kNotPrivate:
+        if (!found.path.empty() && found.path == pattern && found.attributes == attributes) {
+          // The same question as the one just before: the same answer.
+          found_ = std::move(found);
+          out->push_back(found_.entry);
+          return dos::kOk;
+        }
         if (::stat(Cp852ToUtf8(pattern).c_str(), &st) == 0 &&
             entry_of(Cp852ToUtf8(name), st, &de)) {
+          found_ = Found{pattern, attributes, de};
+          open_path_ = pattern;
+          open_type_ = st.st_mode & S_IFMT;
           out->push_back(std::move(de));
           return dos::kOk;
         }
@@ -774,6 +799,7 @@ int PosixFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<D
 }
 
 int PosixFileSystem::Rename(const Text& from, const Text& to) {
+  TakeFound();
   Resolved src;
   if (int e = Resolve(from, Want::kExisting, private_dirs_, &reused_, &src)) return e;
   Resolved dst;
@@ -810,6 +836,7 @@ int PosixFileSystem::Rename(const Text& from, const Text& to) {
 }
 
 int PosixFileSystem::Remove(const Text& path) {
+  TakeFound();
   Resolved r;
   if (int e = Resolve(path, Want::kExisting, private_dirs_, &reused_, &r)) return e;
   struct stat st;
@@ -829,6 +856,7 @@ int PosixFileSystem::MakeDir(const Text& path) { return MakeDirectory(path, fals
 int PosixFileSystem::MakePrivateDir(const Text& path) { return MakeDirectory(path, true); }
 
 int PosixFileSystem::MakeDirectory(const Text& path, bool make_private) {
+  TakeFound();
   Resolved r;
   if (int e = Resolve(path, Want::kMaybeNew, private_dirs_, &reused_, &r)) {
     return e == dos::kFileNotFound ? dos::kPathNotFound : e;
@@ -845,14 +873,14 @@ int PosixFileSystem::MakeDirectory(const Text& path, bool make_private) {
 }
 
 void PosixFileSystem::ReuseListing(const Text& dir) {
+  // Taken as spelled: a directory spelled otherwise on disk is looked up
+  // and listed as before, lookup by lookup.
   reused_ = ReusedListing();
-  Resolved r;
-  if (Resolve(dir, Want::kExisting, private_dirs_, &reused_, &r) == dos::kOk) {
-    reused_.dir = std::string(WithoutTrailingSlash(r.native));
-  }
+  reused_.dir = std::string(WithoutTrailingSlash(Cp852ToUtf8(dir)));
 }
 
 void PosixFileSystem::Changed(const std::string& native_dir) {
+  open_path_.clear();
   if (!reused_.dir.empty() && WithoutTrailingSlash(native_dir) == reused_.dir) {
     reused_.listed = false;
   }
@@ -865,6 +893,7 @@ void PosixFileSystem::EndPrivateDir(const Text& path) {
 }
 
 int PosixFileSystem::SyncToDisk(const Text& path) {
+  TakeFound();
   Resolved r;
   if (int e = Resolve(path, Want::kExisting, private_dirs_, &reused_, &r)) return e;
   int fd = OpenRetrying(r.native.c_str(), O_RDONLY);

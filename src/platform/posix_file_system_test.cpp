@@ -348,6 +348,20 @@ TEST_F(PosixFsTest, AReusedListingServesAGroupOfLookupsAndSeesOwnChanges) {
   EXPECT_EQ(found("ledger.2"), "LEDGER.2");
 }
 
+TEST_F(PosixFsTest, AnOpenAfterASizeTestSeesTheFileAsItIsThen) {
+  env.WriteFile("old/2019K880.1", "12345");
+  const Text path = env.Path("old/2019K880.1");
+  std::vector<DirEntry> out;
+  ASSERT_EQ(fs.Find(path, attr::kOrdinary, &out), dos::kOk);
+  EXPECT_EQ(out.front().size, 5u);
+  env.WriteFile("old/2019K880.1", "123");  // changed by another program
+  EXPECT_EQ(ReadVia(path), "123");
+  ASSERT_EQ(fs.Find(path, attr::kOrdinary, &out), dos::kOk);
+  stdfs::remove(env.dir.native() + "/old/2019K880.1");
+  std::unique_ptr<File> f;
+  EXPECT_EQ(fs.Open(path, Access::kRead, Sharing::kDenyNone, &f), dos::kFileNotFound);
+}
+
 TEST(PrivateDirsTest, KeepsTheNewestDirectoriesAndForgetsWhatLiesBelow) {
   PrivateDirs dirs;
   std::string on_disk;
