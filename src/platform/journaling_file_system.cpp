@@ -38,7 +38,7 @@ class JournalingFileSystem::JournalFile : public File {
   JournalFile(JournalingFileSystem& owner, std::unique_ptr<File> inner, Text path, Track* track,
               bool readable, bool changed)
       : owner_(owner), inner_(std::move(inner)), path_(std::move(path)), track_(track),
-        readable_(readable), changed_(changed) {}
+        readable_(readable), changed_(changed), announced_(changed) {}
   ~JournalFile() override {
     if (inner_) Close();
   }
@@ -50,7 +50,7 @@ class JournalingFileSystem::JournalFile : public File {
   }
   int Write(const void* buf, std::size_t n) override {
     if (!inner_) return dos::kInvalidHandle;
-    if (int e = owner_.BeforeChange(path_, track_, *inner_, readable_, pos_)) return e;
+    if (int e = BeforeChange()) return e;
     int e = inner_->Write(buf, n);
     changed_ = true;
     if (e != dos::kOk) {
@@ -75,7 +75,7 @@ class JournalingFileSystem::JournalFile : public File {
   int Size(uint64_t* size) override { return inner_ ? inner_->Size(size) : dos::kInvalidHandle; }
   int Truncate() override {
     if (!inner_) return dos::kInvalidHandle;
-    if (int e = owner_.BeforeChange(path_, track_, *inner_, readable_, pos_)) return e;
+    if (int e = BeforeChange()) return e;
     int e = inner_->Truncate();
     changed_ = true;
     if (pos_ != digest_.length()) in_order_ = false;
@@ -108,14 +108,27 @@ class JournalingFileSystem::JournalFile : public File {
       if (!known && !readable_) {
         known = DigestFile(owner_.inner_, path_, &size, &digest) == dos::kOk;
       }
-      // Without it, taking the run back cannot tell whether the file
-      // changed since, and takes it for the run's own.
-      if (known) owner_.JournalLeft(path_, size, digest);
+      // Without it the file stays announced as being written: taking the
+      // run back cannot tell whether it changed since, and takes it for
+      // the run's own.
+      if (known) {
+        int j = owner_.JournalLeft(path_, size, digest);
+        if (e == dos::kOk) e = j;
+      }
     }
     return e;
   }
 
  private:
+  int BeforeChange() {
+    if (!owner_.recording()) return dos::kOk;
+    if (int e = owner_.BeforeChange(path_, track_, *inner_, readable_, pos_)) return e;
+    if (announced_) return dos::kOk;
+    if (int e = owner_.Journal(JournalKind::kWriting, path_, false)) return e;
+    announced_ = true;
+    return dos::kOk;
+  }
+
   // The position after a failed call is the file's to say.
   void Relocate() {
     if (!inner_ || inner_->Tell(&pos_) != dos::kOk) in_order_ = false;
@@ -127,6 +140,7 @@ class JournalingFileSystem::JournalFile : public File {
   Track* track_;
   bool readable_;
   bool changed_;
+  bool announced_;  ///< `kWriting` (or the entry of its creation) is written
   uint64_t pos_ = 0;
   ContentDigest digest_;
   bool in_order_ = true;  ///< `digest_` covers the file from its start
@@ -197,13 +211,14 @@ void JournalingFileSystem::JournalFailed(int64_t seq) {
   Journal(JournalKind::kFailed, Text(), true, &e);
 }
 
-void JournalingFileSystem::JournalLeft(const Text& path, uint64_t size, uint64_t digest) {
-  if (!recording()) return;
+int JournalingFileSystem::JournalLeft(const Text& path, uint64_t size, uint64_t digest) {
   JournalEntry e;
   e.size = size;
   e.digest = digest;
-  Journal(JournalKind::kLeft, path, false, &e);
+  return Journal(JournalKind::kLeft, path, false, &e);
 }
+
+int JournalingFileSystem::Sync() { return journal_ != nullptr ? journal_->Sync() : dos::kOk; }
 
 int JournalingFileSystem::BackUp(const Text& path, Track* track, File* source) {
   char number[16];
@@ -321,7 +336,7 @@ int JournalingFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
         track->old_size = 0;
       }
       JournalEntry entry;
-      if (int err = Journal(JournalKind::kCreated, path, true, &entry)) return err;
+      if (int err = Journal(JournalKind::kCreated, path, false, &entry)) return err;
       created_seq = entry.seq;
       if (track == nullptr) track = NewTrack(key);
       track->created = true;
@@ -333,6 +348,8 @@ int JournalingFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
   }
   if (!track->created && !track->backed_up) {
     if (int e = BackUp(path, track, nullptr)) return e;
+  } else if (created_seq < 0) {
+    if (int e = Journal(JournalKind::kWriting, path, false)) return e;
   }
   std::unique_ptr<File> f;
   int e = inner_.Create(path, &f);
@@ -401,7 +418,7 @@ int JournalingFileSystem::Remove(const Text& path) {
     if (int e = BackUp(path, track, nullptr)) return e;
   }
   JournalEntry entry;
-  if (int e = Journal(JournalKind::kRemoved, path, true, &entry)) return e;
+  if (int e = Journal(JournalKind::kRemoved, path, !track->created, &entry)) return e;
   int e = inner_.Remove(path);
   if (e != dos::kOk) JournalFailed(entry.seq);
   return e;
@@ -410,7 +427,7 @@ int JournalingFileSystem::Remove(const Text& path) {
 int JournalingFileSystem::MakeDir(const Text& path) {
   if (!recording() || IsExempt(Key(path))) return inner_.MakeDir(path);
   JournalEntry entry;
-  if (int e = Journal(JournalKind::kMadeDir, path, true, &entry)) return e;
+  if (int e = Journal(JournalKind::kMadeDir, path, false, &entry)) return e;
   int e = inner_.MakeDir(path);
   if (e != dos::kOk) JournalFailed(entry.seq);
   return e;

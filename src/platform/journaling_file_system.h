@@ -12,7 +12,7 @@ namespace qz {
 
 /// A file system that keeps a run reversible. It forwards every call to
 /// another one; while it records (between `Begin` and `End`) it first
-/// announces each change in the run's journal, forced to the disk:
+/// announces each change in the run's journal:
 ///
 /// - a file or directory made: `kCreated`, `kMadeDir`;
 /// - an existing file about to grow past its end: `kKept` with its size;
@@ -22,10 +22,17 @@ namespace qz {
 /// - a rename: `kRenamed` with the file's size and digest;
 /// - a change that then fails: `kFailed` after it.
 ///
+/// Entries that guard what existed before the run are forced to the disk
+/// before the change is made. Those about the run's own new files are
+/// only written (they survive the process, and `Sync` forces them): losing
+/// them to a power cut costs no old data, only leaves files the undo does
+/// not know and reports as kept.
+///
 /// Each file's old content is kept once, the first time the run reaches
-/// into it; later changes of the same file cost nothing more. A file the
-/// run wrote gets `kLeft` (size and digest) when it is closed, so that
-/// taking the run back can tell whether anyone changed it since.
+/// into it; later changes of the same file cost nothing more. A handle
+/// that changes a file announces it (`kWriting`) and, when it is closed,
+/// tells how it left the file (`kLeft`: size and digest), so that taking
+/// the run back can tell whether anyone changed the file since.
 ///
 /// When the journal or a backup cannot be written, the change is refused
 /// with that error: nothing is changed that could not be taken back.
@@ -49,6 +56,9 @@ class JournalingFileSystem : public FileSystem {
   /// `path` is a list the run changes record by record and records itself;
   /// only its creation is recorded here (`kListCreated`).
   void RecordOnlyCreation(const Text& path);
+
+  /// Forces every entry written so far to the disk.
+  int Sync();
 
   /// The first error of the journal or of a backup since `Begin`, 0 if none.
   int journal_error() const { return journal_error_; }
@@ -93,7 +103,7 @@ class JournalingFileSystem : public FileSystem {
   /// what the change would lose.
   int BeforeChange(const Text& path, Track* track, File& file, bool readable, uint64_t pos);
   /// Writes `kLeft` for a file that was changed through a closed handle.
-  void JournalLeft(const Text& path, uint64_t size, uint64_t digest);
+  int JournalLeft(const Text& path, uint64_t size, uint64_t digest);
 
   FileSystem& inner_;
   JournalWriter* journal_ = nullptr;

@@ -103,11 +103,15 @@ TEST_F(JournalingTest, AnnouncesEveryChangeAndKeepsOldContentOnce) {
             "L new/FIRMA/a.rek 8\n"
             "B new/OLD.DAT 10\n"
             "L new/OLD.DAT 8\n"
+            "W new/old.dat\n"
             "L new/old.dat 5\n"
             "K new/grow.dat 3\n"
+            "W new/grow.dat\n"
             "L new/grow.dat 6\n"
+            "W new/grow.dat\n"
             "L new/grow.dat 9\n"
             "B new/grow.dat 3\n"
+            "W new/grow.dat\n"
             "L new/grow.dat 9\n"
             "R old/2019K880.1 old/2019K880.1~\n"
             "B new/gone.dat 3\n"
@@ -118,11 +122,11 @@ TEST_F(JournalingTest, AnnouncesEveryChangeAndKeepsOldContentOnce) {
   std::vector<JournalEntry> e = Entries();
   // The backups hold exactly the old bytes; the digests what was left.
   EXPECT_EQ(env.ReadFile("run/" + e[3].path2), "0123456789");
-  EXPECT_EQ(env.ReadFile("run/" + e[9].path2), "abc");
-  EXPECT_EQ(env.ReadFile("run/" + e[12].path2), "bye");
+  EXPECT_EQ(env.ReadFile("run/" + e[12].path2), "abc");
+  EXPECT_EQ(env.ReadFile("run/" + e[16].path2), "bye");
   EXPECT_EQ(e[2].digest, DigestOf("new file"));
-  EXPECT_EQ(e[10].digest, DigestOf("aXcdefghi"));
-  EXPECT_EQ(e[11].digest, DigestOf("ledger"));
+  EXPECT_EQ(e[14].digest, DigestOf("aXcdefghi"));
+  EXPECT_EQ(e[15].digest, DigestOf("ledger"));
   EXPECT_EQ(env.ReadFile("new/grow.dat"), "aXcdefghi");
   EXPECT_EQ(jfs.backup_bytes(), 16u);
 }
@@ -143,14 +147,16 @@ TEST_F(JournalingTest, FollowsRenamedFilesAndLeavesItsOwnFolderAndTheListAlone) 
             "C new/a.tmp\n"
             "L new/a.tmp 1\n"
             "R new/a.tmp new/a.dat\n"
+            "W new/a.dat\n"
             "L new/a.dat 2\n");
 }
 
 TEST_F(JournalingTest, AChangeThatCannotBeJournalledIsNotMade) {
   env.WriteFile("new/old.dat", "0123456789");
-  // The journal's forced write fails: no file is made.
-  env.fs.FailNth(FsOp::kFlush, 1, dos::kWriteFault);
-  EXPECT_EQ(WriteAll(jfs, env.Path("new/a.dat"), "x"), dos::kWriteFault);
+  // Its entry cannot be written: no file is made.
+  env.fs.FailNth(FsOp::kWrite, 1, dos::kDiskFull);
+  EXPECT_EQ(WriteAll(jfs, env.Path("new/a.dat"), "x"), dos::kDiskFull);
+  EXPECT_FALSE(env.Exists("new/a.dat"));
   // The backup cannot be written: the old content stays.
   env.fs.FailNth(FsOp::kWrite, 1, dos::kDiskFull);
   EXPECT_EQ(WriteAll(jfs, env.Path("new/old.dat"), "x"), dos::kDiskFull);
@@ -159,12 +165,17 @@ TEST_F(JournalingTest, AChangeThatCannotBeJournalledIsNotMade) {
   env.fs.FailNth(FsOp::kRead, 1, dos::kReadFault);
   EXPECT_EQ(jfs.Rename(env.Path("new/old.dat"), env.Path("new/old.dat~")), dos::kReadFault);
   EXPECT_TRUE(env.Exists("new/old.dat"));
-  // A change that fails after its entry is marked as failed.
-  env.WriteFile("new/b~", "taken");
+  // Its entry is written but cannot be forced to the disk: no rename, and
+  // the entry is marked as failed.
   env.WriteFile("new/b", "b");
+  env.fs.FailNth(FsOp::kFlush, 1, dos::kWriteFault);
+  EXPECT_EQ(jfs.Rename(env.Path("new/b"), env.Path("new/b~")), dos::kWriteFault);
+  EXPECT_TRUE(env.Exists("new/b"));
+  // A change that fails after its entry is marked as failed too.
+  env.WriteFile("new/b~", "taken");
   EXPECT_EQ(jfs.Rename(env.Path("new/b"), env.Path("new/b~")), dos::kFileExists);
-  EXPECT_EQ(jfs.journal_error(), dos::kWriteFault);
-  EXPECT_EQ(Described(), "C new/a.dat\nF #0\nR new/b new/b~\nF #2\n");
+  EXPECT_EQ(jfs.journal_error(), dos::kDiskFull);
+  EXPECT_EQ(Described(), "R new/b new/b~\nF #0\nR new/b new/b~\nF #2\n");
 }
 
 TEST_F(JournalingTest, WriteOnlyHandlesAndCutsAreFollowed) {
@@ -179,13 +190,16 @@ TEST_F(JournalingTest, WriteOnlyHandlesAndCutsAreFollowed) {
   ASSERT_EQ(f->Close(), 0);
   EXPECT_EQ(Described(),
             "K new/w.dat 10\n"
+            "W new/w.dat\n"
             "L new/w.dat 12\n"
             "B new/w.dat 10\n"
+            "W new/w.dat\n"
             "L new/w.dat 12\n"
             "B new/t.dat 10\n"
+            "W new/t.dat\n"
             "L new/t.dat 4\n");
-  EXPECT_EQ(Entries()[1].digest, DigestOf("0123456789AB"));
-  EXPECT_EQ(Entries()[5].digest, DigestOf("0123"));
+  EXPECT_EQ(Entries()[2].digest, DigestOf("0123456789AB"));
+  EXPECT_EQ(Entries()[8].digest, DigestOf("0123"));
 }
 
 TEST(JournalingFsTest, PassesEverythingOnWhenNotRecording) {

@@ -24,6 +24,7 @@ enum class JournalKind : char {
   kRenamed = 'R',        ///< path -> path2, size and digest of the file (number 1: a directory)
   kRemoved = 'X',        ///< path: a file the run removes
   kFailed = 'F',         ///< number: the entry whose change did not happen
+  kWriting = 'W',        ///< path: a file is being written; how it was left follows in `kLeft`
   kLeft = 'L',           ///< path, size, digest: a file as the run left it
   kFirm = 'P',           ///< path = firm name, path2 = firm directory: a firm's conversion starts
   kFirmInserting = 'I',  ///< path = list, data = record, number = equal records before

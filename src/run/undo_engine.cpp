@@ -177,6 +177,7 @@ class Undo {
         case JournalKind::kRemoved:
           set(e.path, Expected::kAbsent, 0, 0);
           break;
+        case JournalKind::kWriting:
         case JournalKind::kCreated:
         case JournalKind::kKept:
         case JournalKind::kBackedUp:
