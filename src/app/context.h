@@ -7,6 +7,7 @@
 #include "firms/firms_state.h"
 #include "platform/platform.h"
 #include "sharedfile/shared_state.h"
+#include "transfer/firm_recorder.h"
 #include "transfer/firm_state.h"
 #include "transfer/staff_state.h"
 #include "ui/ui.h"
@@ -39,6 +40,8 @@ struct Context {
   StaffState staff;
   SharedFileState shared;
   FirmsState firms;
+  /// Told of each firm the loop converts and enters; none by default.
+  FirmRecorder* recorder = nullptr;
 };
 
 }  // namespace qz

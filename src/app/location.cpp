@@ -44,6 +44,17 @@ void ShowUsage(Context& ctx) {
       "wpisać nazwy plików, jakie będą automatycznie kopiowane z katalogu"_cp,
       "danych firmy na rok nastepny"_cp,
       Text(),
+      "qz18-19 /podglad [Katalog_danych_2019]   (także --preview)"_cp,
+      "  przebieg na próbę: program pyta i pracuje jak zwykle, ale nie zmienia"_cp,
+      "  żadnego pliku instalacji; na końcu pokazuje (i zapisuje w folderze"_cp,
+      "  qz18-19 katalogu danych 2019), co zrobiłby prawdziwy przebieg."_cp,
+      "qz18-19 /cofnij [Katalog_danych_2019]    (także --undo)"_cp,
+      "  cofa przebieg: każdy przebieg zapisuje w folderze qz18-19 dziennik"_cp,
+      "  zmian i kopie plików, które zastępuje; cofnięcie usuwa to, co przebieg"_cp,
+      "  utworzył, przywraca zastąpione pliki i nazwy, zdejmuje jego firmy z listy"_cp,
+      "  firm. Pliki zmienione od przebiegu zostają (program pyta). Cofać można"_cp,
+      "  od najnowszego przebiegu; przerwane cofanie można dokończyć."_cp,
+      Text(),
   };
   for (const Text& line : lines) ctx.console.PrintLine(line);
   ctx.log.WaitKey();

@@ -38,10 +38,14 @@ int32_t CountListedFirm(Context& ctx, const Text& name, ConstBytes rec) {
                                  ? 0
                                  : -1;
   if (!list.Open(OpenKind::kOpenExisting, RetryMode::kAsk)) return -1;
-  std::vector<FirmListRecord> records;
-  bool ok = ReadAll(list, &records);
+  int32_t n = CountListedFirm(list, rec);
   list.Done();
-  if (!ok) return -1;
+  return n;
+}
+
+int32_t CountListedFirm(FirmListFile& list, ConstBytes rec) {
+  std::vector<FirmListRecord> records;
+  if (!ReadAll(list, &records)) return -1;
   return static_cast<int32_t>(std::count_if(records.begin(), records.end(), [&](const FirmListRecord& r) {
     return SameListedFirm(ConstBytes(r), rec);
   }));

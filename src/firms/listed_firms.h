@@ -9,6 +9,7 @@
 namespace qz {
 
 struct Context;
+class FirmListFile;
 
 /// True when two firm list records name the same firm: equal keys (name,
 /// directory and information text, without regard to case).
@@ -17,6 +18,8 @@ bool SameListedFirm(ConstBytes a, ConstBytes b);
 /// How many records of the firm list `name` name the same firm as `rec`;
 /// 0 when the list is missing, -1 when it cannot be read.
 int32_t CountListedFirm(Context& ctx, const Text& name, ConstBytes rec);
+/// The same for a list that is open.
+int32_t CountListedFirm(FirmListFile& list, ConstBytes rec);
 
 /// Takes one record naming the same firm as `rec` off the firm list
 /// `name`, when the list holds more than `before` such records: the last

@@ -4,8 +4,10 @@
 #include "app/text_pass.h"
 #include "firms/firm_list.h"
 #include "firms/firm_selection.h"
+#include "firms/listed_firms.h"
 #include "sharedfile/box_text.h"
 #include "transfer/convert_firm.h"
+#include "text/cp852.h"
 #include "ui/message_box.h"
 
 namespace qz {
@@ -27,10 +29,23 @@ void ConvertChosenFirms(Context& ctx, FirmTable& table) {
     ctx.log.Clear(true);
     ctx.log.Line("Kopiowanie  - FIRMA   : " + FirmName(rec));
     ctx.log.Line("              Katalog : " + dir);
-    if (!ConvertFirm(ctx, dir)) continue;
+    if (ctx.recorder != nullptr) ctx.recorder->FirmStarted(rec);
+    if (!ConvertFirm(ctx, dir)) {
+      if (ctx.recorder != nullptr) ctx.recorder->FirmDone();
+      continue;
+    }
     PutText(rec, firm_list::kNameOff, firm_list::kNameMax, PassText(FirmName(rec)));
     PutText(rec, firm_list::kInfoOff, firm_list::kInfoMax, PassText(FirmInfo(rec)));
+    if (ctx.recorder != nullptr) {
+      // How many of the list name this firm before it is entered tells
+      // taking the run back which of them is the run's.
+      if (ctx.recorder->FirmInserting(list.name(), rec, CountListedFirm(list, rec)) != dos::kOk) {
+        ctx.log.SetColour(12);
+        ctx.log.Line("Wpis firmy do listy firm nie trafił do dziennika zmian: cofnięcie go nie usunie"_cp);
+      }
+    }
     list.Insert(rec);
+    if (ctx.recorder != nullptr) ctx.recorder->FirmDone();
   }
   list.Done();
 }

@@ -1,0 +1,99 @@
+#include "run/preview_run.h"
+
+#include "app/context.h"
+#include "firms/firm_list.h"
+#include "platform/path_key.h"
+#include "sharedfile/box_text.h"
+#include "text/cp852.h"
+#include "ui/message_box.h"
+
+namespace qz {
+
+namespace {
+
+bool Within(const Text& dir, const Text& root) {
+  return !root.empty() && KeyWithin(PathKey(dir), PathKey(root));
+}
+
+}  // namespace
+
+Text PreviewTitle() { return "qzTarvo - Konwerter 2018-2019 - PODGLĄD (bez zmian w danych)"_cp; }
+
+PreviewRun::~PreviewRun() {
+  pfs_.End();
+  if (ctx_ != nullptr && ctx_->recorder == this) ctx_->recorder = nullptr;
+}
+
+void PreviewRun::Announce(Context& ctx) {
+  ctx.console.screen().SetTitle(PreviewTitle());
+  ctx.log.SetColour(14);
+  ctx.log.Line("PODGLĄD: przebieg na próbę - żaden plik w instalacjach nie zostanie zmieniony"_cp);
+}
+
+void PreviewRun::Say(Context& ctx, const Text& line, uint8_t colour) {
+  ctx.log.SetColour(colour);
+  ctx.log.Line(line);
+  if (transcript_) transcript_->Line(line);
+}
+
+bool PreviewRun::Start(Context& ctx) {
+  const YearPaths& paths = ctx.run.paths;
+  int place = TakeRunPlace(ctx, real_, &place_);
+  if (place == dos::kOk) {
+    interim::Transcript::Create(real_, place_.folder.TranscriptPath(), &transcript_);
+    pfs_.PassThrough(place_.folder.dir);
+  }
+  // The space must not lie in an installation: then it goes into the
+  // run's own folder, which is removed with it.
+  Text temp = ctx.shared.temp_dir;
+  bool temp_inside = temp.empty() || Within(temp, paths.source_root) || Within(temp, paths.target_root);
+  int e = dos::kPathNotFound;
+  if (!temp_inside) e = pfs_.Begin(temp);
+  if (e != dos::kOk && place == dos::kOk) e = pfs_.Begin(place_.folder.dir);
+  if (e != dos::kOk) {
+    ErrorBox(ctx.ui, BoxText({Centred("Podgląd niemożliwy:"_cp), Centred("nie można założyć katalogu"_cp),
+                              Centred("tymczasowego (błąd "_cp + std::to_string(e) + ")")}));
+    return false;
+  }
+  if (transcript_) {
+    transcript_->Line("PODGLĄD - przebieg na próbę, bez zmian w danych"_cp);
+    transcript_->Line("Stanowisko: "_cp + place_.workstation);
+    transcript_->Line("Dane 2018: " + paths.source_root);
+    transcript_->Line("Dane 2019: " + paths.target_root);
+  }
+  sections_.assign(1, PreviewSection{});
+  ctx_ = &ctx;
+  ctx.recorder = this;
+  return true;
+}
+
+void PreviewRun::Finish(Context& ctx, bool completed) {
+  if (ctx.recorder == this) ctx.recorder = nullptr;
+  if (!pfs_.diverting()) return;
+  if (completed) {
+    report_ = PreviewReport(pfs_.Changes(), sections_, ctx.run.paths.source_root,
+                            ctx.run.paths.target_root, ctx.run.paths.target_root + ctx.firms.list_name);
+    for (std::size_t i = 0; i < report_.size(); ++i) Say(ctx, report_[i], i == 0 ? 14 : 7);
+  }
+  const Text space = pfs_.space();
+  if (int e = pfs_.End(); e != dos::kOk && completed) {
+    Say(ctx, "Nie usunięto katalogu tymczasowego podglądu "_cp + space + " (błąd "_cp + std::to_string(e) + ")", 12);
+  }
+  transcript_.reset();
+  place_.lock.reset();
+}
+
+void PreviewRun::FirmStarted(ConstBytes rec) {
+  pfs_.BeginSection();
+  PreviewSection s;
+  s.firm_name = FirmName(rec);
+  s.firm_dir = FirmDir(rec);
+  sections_.push_back(std::move(s));
+}
+
+int PreviewRun::FirmInserting(const Text&, ConstBytes, int32_t) {
+  if (!sections_.empty()) sections_.back().listed = true;
+  return dos::kOk;
+}
+
+}  // namespace qz
