@@ -71,7 +71,8 @@ void PreviewRun::Finish(Context& ctx, bool completed) {
   if (ctx.recorder == this) ctx.recorder = nullptr;
   if (!pfs_.diverting()) return;
   if (completed) {
-    report_ = PreviewReport(pfs_.Changes(), sections_, ctx.run.paths.source_root,
+    changes_ = pfs_.Changes();
+    report_ = PreviewReport(changes_, sections_, ctx.run.paths.source_root,
                             ctx.run.paths.target_root, ctx.run.paths.target_root + ctx.firms.list_name);
     for (std::size_t i = 0; i < report_.size(); ++i) Say(ctx, report_[i], i == 0 ? 14 : 7);
   }

@@ -32,8 +32,10 @@ class PreviewRun : public RunKeeper, public FirmRecorder {
   int FirmInserting(const Text& list, ConstBytes rec, int32_t before) override;
   void FirmDone() override {}
 
-  /// The report's lines (after `Finish`).
+  /// The report's lines, and what they were made of (after `Finish`).
   const std::vector<Text>& report() const { return report_; }
+  const std::vector<PreviewChange>& changes() const { return changes_; }
+  const std::vector<PreviewSection>& sections() const { return sections_; }
   const RunPlace& place() const { return place_; }
 
  private:
@@ -44,6 +46,7 @@ class PreviewRun : public RunKeeper, public FirmRecorder {
   RunPlace place_;
   std::unique_ptr<interim::Transcript> transcript_;
   std::vector<PreviewSection> sections_;
+  std::vector<PreviewChange> changes_;
   std::vector<Text> report_;
   Context* ctx_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "app/context.h"
 #include "firms/listed_firms.h"
 #include "platform/keys.h"
+#include "platform/name_match.h"
 #include "platform/path_key.h"
 #include "run/run_place.h"
 #include "sharedfile/box_text.h"
@@ -79,7 +80,22 @@ class UndoPage : public DialogPage {
 /// asks about changed files, stops on Esc.
 class UndoSession : public UndoHooks {
  public:
-  UndoSession(Context& ctx, interim::Transcript* transcript) : ctx_(ctx), transcript_(transcript) {}
+  UndoSession(Context& ctx, interim::Transcript* transcript, const Text& old_root)
+      : ctx_(ctx), transcript_(transcript), old_root_(old_root) {}
+
+  // A path as the lines show it: below the new data directory without it,
+  // below the old one after "(2018) ".
+  Text Show(const Text& path) const {
+    const Text& new_root = ctx_.run.paths.target_root;
+    for (const Text* root : {&new_root, &old_root_}) {
+      if (root->empty() || path.size() <= root->size() ||
+          !SameNameNoCase(TextView(path).substr(0, root->size()), *root)) {
+        continue;
+      }
+      return (root == &new_root ? Text() : Text("(2018) ")) + path.substr(root->size());
+    }
+    return path;
+  }
 
   void Say(const Text& line, uint8_t colour) {
     ctx_.log.SetColour(colour);
@@ -89,7 +105,7 @@ class UndoSession : public UndoHooks {
 
   bool GoOnWithout(const std::vector<Text>& changed) override {
     Say("Od czasu przebiegu zmieniono (tych plików cofanie nie tknie):"_cp, 12);
-    for (const Text& path : changed) Say("  " + path, 12);
+    for (const Text& path : changed) Say("  " + Show(path), 12);
     Text question = "Plików zmienionych od przebiegu: "_cp + std::to_string(changed.size()) +
                     ".\rZostaną takie, jakie są teraz.\rCofnąć resztę przebiegu ?"_cp;
     bool yes = ConfirmBox(ctx_.ui, 10, 9, question, false);
@@ -104,16 +120,16 @@ class UndoSession : public UndoHooks {
   void Note(const UndoNote& n) override {
     const Text size = std::to_string(n.size);
     switch (n.kind) {
-      case UndoNote::kRemovedFile: Say("Usunięto plik "_cp + n.path, 7); break;
-      case UndoNote::kRemovedDir: Say("Usunięto katalog "_cp + n.path, 7); break;
-      case UndoNote::kDirKept: Say("Katalog " + n.path + " zostaje: są w nim inne pliki"_cp, 14); break;
-      case UndoNote::kRestored: Say("Przywrócono plik "_cp + n.path + " (" + size + " B)", 7); break;
-      case UndoNote::kCutBack: Say("Skrócono plik "_cp + n.path + " do " + size + " B", 7); break;
+      case UndoNote::kRemovedFile: Say("Usunięto plik "_cp + Show(n.path), 7); break;
+      case UndoNote::kRemovedDir: Say("Usunięto katalog "_cp + Show(n.path), 7); break;
+      case UndoNote::kDirKept: Say("Katalog " + Show(n.path) + " zostaje: są w nim inne pliki"_cp, 14); break;
+      case UndoNote::kRestored: Say("Przywrócono plik "_cp + Show(n.path) + " (" + size + " B)", 7); break;
+      case UndoNote::kCutBack: Say("Skrócono plik "_cp + Show(n.path) + " do " + size + " B", 7); break;
       case UndoNote::kRenamedBack:
-        Say("Przywrócono nazwę "_cp + LastName(n.path) + " plikowi "_cp + n.path2, 7);
+        Say("Przywrócono nazwę "_cp + LastName(n.path) + " plikowi "_cp + Show(n.path2), 7);
         break;
       case UndoNote::kRenameKept:
-        Say("Nazwy pliku "_cp + n.path2 + " nie zmieniono: jest już plik "_cp + LastName(n.path) +
+        Say("Nazwy pliku "_cp + Show(n.path2) + " nie zmieniono: jest już plik "_cp + LastName(n.path) +
                 " albo nie ma tego pliku",
             14);
         break;
@@ -121,13 +137,13 @@ class UndoSession : public UndoHooks {
       case UndoNote::kFirmNotListed:
         Say("Firmy " + n.path2 + " nie ma na liście firm w postaci z przebiegu: zostaje"_cp, 14);
         break;
-      case UndoNote::kListRemoved: Say("Usunięto pustą listę firm "_cp + n.path, 7); break;
+      case UndoNote::kListRemoved: Say("Usunięto pustą listę firm "_cp + Show(n.path), 7); break;
       case UndoNote::kListKept:
-        Say("Lista firm " + n.path + " zostaje: są na niej firmy dopisane później"_cp, 14);
+        Say("Lista firm " + Show(n.path) + " zostaje: są na niej firmy dopisane później"_cp, 14);
         break;
-      case UndoNote::kSkipped: Say("Zmieniony od przebiegu, zostaje: "_cp + n.path, 14); break;
+      case UndoNote::kSkipped: Say("Zmieniony od przebiegu, zostaje: "_cp + Show(n.path), 14); break;
       case UndoNote::kFailed:
-        Say("Błąd "_cp + std::to_string(n.error) + ": " + n.path + " - cofanie zatrzymane"_cp, 12);
+        Say("Błąd "_cp + std::to_string(n.error) + ": " + Show(n.path) + " - cofanie zatrzymane"_cp, 12);
         break;
     }
   }
@@ -147,6 +163,7 @@ class UndoSession : public UndoHooks {
  private:
   Context& ctx_;
   interim::Transcript* transcript_;
+  Text old_root_;
 };
 
 void TakeBack(Context& ctx, FileSystem& real, const UndoableRun& run) {
@@ -158,7 +175,7 @@ void TakeBack(Context& ctx, FileSystem& real, const UndoableRun& run) {
   }
   std::unique_ptr<interim::Transcript> transcript;
   interim::Transcript::Create(real, place.folder.TranscriptPath(), &transcript);
-  UndoSession session(ctx, transcript.get());
+  UndoSession session(ctx, transcript.get(), run.summary.old_root);
   ctx.log.Clear(false);
   if (transcript) {
     transcript->Line("COFANIE PRZEBIEGU"_cp);
@@ -233,23 +250,24 @@ void RunUndo(Context& ctx, FileSystem& real) {
       return;
     }
     int32_t current = 1;
-    uint16_t result;
+    bool take_back = false;
     {
       UndoPage page(ctx.ui, runs, &current);
       if (!page.ok()) return;
-      result = page.Run();
+      if (page.Run() != cmd::kOk) return;
+      if (current != 1) {
+        ErrorBox(ctx.ui, BoxText({Centred("Cofać można tylko od najnowszego"_cp),
+                                  Centred("przebiegu: najpierw cofnij nowsze."_cp)}));
+        continue;
+      }
+      const UndoableRun& run = runs.front();
+      Text question = "Cofnąć przebieg z "_cp + RunTime(run.stamp) + "\r(stanowisko "_cp +
+                      (run.summary.workstation.empty() ? Text("?") : run.summary.workstation) + ", " +
+                      FirmCount(run.summary.firms) + ") ?";
+      take_back = ConfirmBox(ctx.ui, 10, 9, question, false);
     }
-    if (result != cmd::kOk) return;
-    if (current != 1) {
-      ErrorBox(ctx.ui, BoxText({Centred("Cofać można tylko od najnowszego"_cp),
-                                Centred("przebiegu: najpierw cofnij nowsze."_cp)}));
-      continue;
-    }
+    if (!take_back) continue;
     const UndoableRun& run = runs.front();
-    Text question = "Cofnąć przebieg z "_cp + RunTime(run.stamp) + "\r(stanowisko "_cp +
-                    (run.summary.workstation.empty() ? Text("?") : run.summary.workstation) + ", " +
-                    FirmCount(run.summary.firms) + ") ?";
-    if (!ConfirmBox(ctx.ui, 10, 9, question, false)) continue;
     TakeBack(ctx, real, run);
     return;
   }
