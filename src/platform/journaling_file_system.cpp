@@ -35,9 +35,10 @@ int Probe(FileSystem& fs, const Text& path, DirEntry* out) {
 /// through need not be read back at its close.
 class JournalingFileSystem::JournalFile : public File {
  public:
-  JournalFile(JournalingFileSystem& owner, std::unique_ptr<File> inner, Text path, Track* track,
+  JournalFile(JournalingFileSystem& owner, std::unique_ptr<File> inner, Text path,
+              std::shared_ptr<Track> track,
               bool readable, bool changed)
-      : owner_(owner), inner_(std::move(inner)), path_(std::move(path)), track_(track),
+      : owner_(owner), inner_(std::move(inner)), path_(std::move(path)), track_(std::move(track)),
         readable_(readable), changed_(changed), announced_(changed) {}
   ~JournalFile() override {
     if (inner_) Close();
@@ -122,7 +123,7 @@ class JournalingFileSystem::JournalFile : public File {
  private:
   int BeforeChange() {
     if (!owner_.recording()) return dos::kOk;
-    if (int e = owner_.BeforeChange(path_, track_, *inner_, readable_, pos_)) return e;
+    if (int e = owner_.BeforeChange(path_, track_.get(), *inner_, readable_, pos_)) return e;
     if (announced_) return dos::kOk;
     if (int e = owner_.Journal(JournalKind::kWriting, path_, false)) return e;
     announced_ = true;
@@ -137,7 +138,7 @@ class JournalingFileSystem::JournalFile : public File {
   JournalingFileSystem& owner_;
   std::unique_ptr<File> inner_;
   Text path_;
-  Track* track_;
+  std::shared_ptr<Track> track_;
   bool readable_;
   bool changed_;
   bool announced_;  ///< `kWriting` (or the entry of its creation) is written
@@ -178,15 +179,15 @@ bool JournalingFileSystem::IsListOnly(const Text& key) const {
   return std::find(list_only_.begin(), list_only_.end(), key) != list_only_.end();
 }
 
-JournalingFileSystem::Track* JournalingFileSystem::TrackOf(const Text& key) {
+std::shared_ptr<JournalingFileSystem::Track> JournalingFileSystem::TrackOf(const Text& key) {
   auto it = tracks_.find(key);
-  return it == tracks_.end() ? nullptr : it->second.get();
+  return it == tracks_.end() ? nullptr : it->second;
 }
 
-JournalingFileSystem::Track* JournalingFileSystem::NewTrack(const Text& key) {
+std::shared_ptr<JournalingFileSystem::Track> JournalingFileSystem::NewTrack(const Text& key) {
   auto& slot = tracks_[key];
-  slot = std::make_unique<Track>();
-  return slot.get();
+  slot = std::make_shared<Track>();
+  return slot;
 }
 
 int JournalingFileSystem::Journal(JournalKind kind, const Text& path, bool sync,
@@ -300,7 +301,7 @@ int JournalingFileSystem::Open(const Text& path, Access access, Sharing sharing,
     out->reset();
     return e;
   }
-  Track* track = TrackOf(key);
+  std::shared_ptr<Track> track = TrackOf(key);
   if (track == nullptr) track = NewTrack(key);
   *out = std::make_unique<JournalFile>(*this, std::move(f), path, track,
                                        access == Access::kReadWrite, false);
@@ -312,7 +313,7 @@ int JournalingFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
   if (!recording() || HasWildcard(path)) return inner_.Create(path, out);
   const Text key = Key(path);
   if (IsExempt(key)) return inner_.Create(path, out);
-  Track* track = TrackOf(key);
+  std::shared_ptr<Track> track = TrackOf(key);
   int64_t created_seq = -1;
   if (track == nullptr || (!track->created && !track->size_known)) {
     DirEntry found;
@@ -347,7 +348,7 @@ int JournalingFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
     }
   }
   if (!track->created && !track->backed_up) {
-    if (int e = BackUp(path, track, nullptr)) return e;
+    if (int e = BackUp(path, track.get(), nullptr)) return e;
   } else if (created_seq < 0) {
     if (int e = Journal(JournalKind::kWriting, path, false)) return e;
   }
@@ -405,7 +406,7 @@ int JournalingFileSystem::Remove(const Text& path) {
   if (!recording()) return inner_.Remove(path);
   const Text key = Key(path);
   if (IsExempt(key)) return inner_.Remove(path);
-  Track* track = TrackOf(key);
+  std::shared_ptr<Track> track = TrackOf(key);
   if (track == nullptr || (!track->created && !track->backed_up)) {
     DirEntry found;
     if (int e = Probe(inner_, path, &found)) return e;
@@ -415,7 +416,7 @@ int JournalingFileSystem::Remove(const Text& path) {
       track->old_size = found.size;
       track->size_known = true;
     }
-    if (int e = BackUp(path, track, nullptr)) return e;
+    if (int e = BackUp(path, track.get(), nullptr)) return e;
   }
   JournalEntry entry;
   if (int e = Journal(JournalKind::kRemoved, path, !track->created, &entry)) return e;

@@ -59,6 +59,10 @@ class JournalingFileSystem : public FileSystem {
 
   /// Forces every entry written so far to the disk.
   int Sync();
+  /// Forgets what it knows of the files changed so far (to keep its memory
+  /// to one firm's files): a file changed again later is taken as it is
+  /// found then, and its content kept once more.
+  void Forget() { tracks_.clear(); }
 
   /// The first error of the journal or of a backup since `Begin`, 0 if none.
   int journal_error() const { return journal_error_; }
@@ -88,8 +92,8 @@ class JournalingFileSystem : public FileSystem {
   Text Key(const Text& path) const;
   bool IsExempt(const Text& key) const;
   bool IsListOnly(const Text& key) const;
-  Track* TrackOf(const Text& key);
-  Track* NewTrack(const Text& key);
+  std::shared_ptr<Track> TrackOf(const Text& key);
+  std::shared_ptr<Track> NewTrack(const Text& key);
 
   /// Appends an entry, forced to the disk when `sync`.
   int Journal(JournalKind kind, const Text& path, bool sync, JournalEntry* entry = nullptr);
@@ -111,7 +115,7 @@ class JournalingFileSystem : public FileSystem {
   Text cwd_;
   std::vector<Text> exempt_;
   std::vector<Text> list_only_;
-  std::unordered_map<Text, std::unique_ptr<Track>> tracks_;
+  std::unordered_map<Text, std::shared_ptr<Track>> tracks_;
   int backups_ = 0;
   uint64_t backup_bytes_ = 0;
   int journal_error_ = 0;

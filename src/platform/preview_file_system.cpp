@@ -43,6 +43,12 @@ int Probe(FileSystem& fs, const Text& path, DirEntry* out) {
   return dos::kOk;
 }
 
+// The key of `name` in the directory of key `dir_key`.
+Text ChildKey(const Text& dir_key, const Text& name) {
+  return PathKey(!dir_key.empty() && dir_key.back() == kPathSep ? dir_key + name
+                                                                  : dir_key + kPathSep + name);
+}
+
 // `path` with its last component spelled `name` (as the disk holds it).
 Text WithLastName(const Text& path, const Text& name) {
   std::size_t end = path.size();
@@ -177,7 +183,6 @@ int PreviewFileSystem::Begin(const Text& temp_dir) {
 int PreviewFileSystem::End() {
   if (space_.empty()) return dos::kOk;
   nodes_.clear();
-  children_.clear();
   if (space_lock_) space_lock_->Close();
   space_lock_.reset();
   int e = RemoveSpace(space_);
@@ -233,13 +238,10 @@ PreviewFileSystem::NodePtr PreviewFileSystem::NodeAt(const Text& key) const {
 
 void PreviewFileSystem::Put(const Text& key, NodePtr node) {
   nodes_[key] = std::move(node);
-  children_[ParentKey(key)].insert(key);
 }
 
 void PreviewFileSystem::Drop(const Text& key) {
   nodes_.erase(key);
-  auto it = children_.find(ParentKey(key));
-  if (it != children_.end()) it->second.erase(key);
 }
 
 void PreviewFileSystem::Touch(Node& node) {
@@ -255,14 +257,16 @@ bool PreviewFileSystem::DirExists(const Text& key) {
   return Probe(inner_, key, &found) == dos::kOk && (found.attributes & attr::kDirectory) != 0;
 }
 
-int PreviewFileSystem::NewBacking(Text* name, std::unique_ptr<File>* out) {
-  *name = space_ + std::to_string(++backings_);
-  return inner_.Create(*name, out);
+Text PreviewFileSystem::BackingPath(int backing) const { return space_ + std::to_string(backing); }
+
+int PreviewFileSystem::NewBacking(int* backing, std::unique_ptr<File>* out) {
+  *backing = ++backings_;
+  return inner_.Create(BackingPath(*backing), out);
 }
 
 uint64_t PreviewFileSystem::SizeOf(const Node& node) {
   DirEntry found;
-  const Text& file = node.backing.empty() ? node.alias : node.backing;
+  const Text file = node.backing == 0 ? node.alias : BackingPath(node.backing);
   return Probe(inner_, file, &found) == dos::kOk ? found.size : 0;
 }
 
@@ -301,7 +305,7 @@ int PreviewFileSystem::Open(const Text& path, Access access, Sharing sharing,
       if (e == dos::kOk) e = c;
     }
     if (e != dos::kOk) {
-      if (!fresh->backing.empty()) inner_.Remove(fresh->backing);
+      if (fresh->backing != 0) inner_.Remove(BackingPath(fresh->backing));
       return e;
     }
     Put(key, fresh);
@@ -311,11 +315,11 @@ int PreviewFileSystem::Open(const Text& path, Access access, Sharing sharing,
   } else if (node->kind == Node::kDir) {
     return dos::kAccessDenied;
   } else {
-    if (node->backing.empty()) {
+    if (node->backing == 0) {
       if (access == Access::kRead) return inner_.Open(node->alias, access, sharing, out);
       std::unique_ptr<File> src;
       std::unique_ptr<File> copy;
-      Text backing;
+      int backing = 0;
       int e = inner_.Open(node->alias, Access::kRead, sharing, &src);
       if (e == dos::kOk) e = NewBacking(&backing, &copy);
       if (e == dos::kOk) e = CopyAll(*src, *copy);
@@ -324,7 +328,7 @@ int PreviewFileSystem::Open(const Text& path, Access access, Sharing sharing,
         if (e == dos::kOk) e = c;
       }
       if (e != dos::kOk) {
-        if (!backing.empty()) inner_.Remove(backing);
+        if (backing != 0) inner_.Remove(BackingPath(backing));
         return e;
       }
       node->backing = backing;
@@ -335,7 +339,7 @@ int PreviewFileSystem::Open(const Text& path, Access access, Sharing sharing,
     }
   }
   std::unique_ptr<File> backing;
-  if (int e = inner_.Open(node->backing, access, sharing, &backing)) return e;
+  if (int e = inner_.Open(BackingPath(node->backing), access, sharing, &backing)) return e;
   *out = std::make_unique<PreviewFile>(*this, node, std::move(backing), std::move(real));
   return dos::kOk;
 }
@@ -369,8 +373,8 @@ int PreviewFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
     if (int e = HoldReal(path, Sharing::kDenyNone, &real)) return e;
   }
   std::unique_ptr<File> backing;
-  int e = node->backing.empty() ? NewBacking(&node->backing, &backing)
-                                : inner_.Create(node->backing, &backing);
+  int e = node->backing == 0 ? NewBacking(&node->backing, &backing)
+                             : inner_.Create(BackingPath(node->backing), &backing);
   if (e != dos::kOk) return e;
   if (NodeAt(key) == nullptr) Put(key, node);
   node->kind = Node::kFile;
@@ -403,7 +407,7 @@ int PreviewFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector
   const bool real_dir = dir == nullptr || dir->was_real;
   const bool wild = name.find_first_of("*?") != Text::npos;
   if (!wild && !name.empty()) {
-    if (NodePtr n = NodeAt(PathKey(dir_key + kPathSep + name))) {
+    if (NodePtr n = NodeAt(ChildKey(dir_key, name))) {
       DirEntry e;
       if (n->kind == Node::kGone || !entry_of(*n, &e)) return dos::kNoMoreFiles;
       out->push_back(std::move(e));
@@ -418,12 +422,14 @@ int PreviewFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector
     if (e != dos::kOk && e != dos::kNoMoreFiles) return e;
   }
   for (DirEntry& e : real) {
-    if (NodeAt(PathKey(dir_key + kPathSep + e.name)) == nullptr) out->push_back(std::move(e));
+    if (NodeAt(ChildKey(dir_key, e.name)) == nullptr) out->push_back(std::move(e));
   }
-  auto kids = children_.find(dir_key);
-  if (kids != children_.end() && !name.empty()) {
-    for (const Text& key : kids->second) {
-      const Node& n = *nodes_.at(key);
+  if (!name.empty()) {
+    // The nodes below the directory sort together, right after it.
+    const Text below = dir_key.back() == kPathSep ? dir_key : dir_key + kPathSep;
+    for (auto it = nodes_.lower_bound(below); it != nodes_.end() && it->first.starts_with(below); ++it) {
+      if (ParentKey(it->first) != dir_key) continue;
+      const Node& n = *it->second;
       DirEntry e;
       if (n.kind == Node::kGone || !MatchNamePattern(name, LastName(n.name)) || !entry_of(n, &e)) continue;
       out->push_back(std::move(e));
@@ -504,8 +510,8 @@ int PreviewFileSystem::Remove(const Text& path) {
   if (node != nullptr) {
     if (node->kind == Node::kGone) return dos::kFileNotFound;
     if (node->kind == Node::kDir) return dos::kAccessDenied;
-    if (!node->backing.empty()) inner_.Remove(node->backing);
-    node->backing.clear();
+    if (node->backing != 0) inner_.Remove(BackingPath(node->backing));
+    node->backing = 0;
     node->alias.clear();
     if (!node->renamed_from.empty()) {
       // The file it was renamed from is now simply gone.

@@ -3,7 +3,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -76,7 +75,7 @@ class PreviewFileSystem : public FileSystem {
   struct Node {
     enum Kind { kFile, kDir, kGone } kind = kFile;
     Text name;              ///< the path as the run last named it
-    Text backing;           ///< the file's copy in the space (empty: see `alias`)
+    int backing = 0;        ///< the number of its copy in the space (0: see `alias`)
     Text alias;             ///< a real file whose content it still has (renamed, not copied yet)
     bool was_real = false;  ///< a real file or directory had this path before the run
     uint64_t old_size = 0;  ///< its size then
@@ -98,7 +97,8 @@ class PreviewFileSystem : public FileSystem {
   /// Whether `key` is a directory as the run sees it.
   bool DirExists(const Text& key);
   /// A new empty file in the space.
-  int NewBacking(Text* name, std::unique_ptr<File>* out);
+  int NewBacking(int* backing, std::unique_ptr<File>* out);
+  Text BackingPath(int backing) const;
   /// Copies `from` (a real file, or a file of the space) into a new file
   /// of the space.
   int CopyIntoSpace(const Text& from, Text* name);
@@ -116,7 +116,6 @@ class PreviewFileSystem : public FileSystem {
   Text cwd_;
   std::vector<Text> pass_through_;
   std::map<Text, NodePtr> nodes_;
-  std::map<Text, std::set<Text>> children_;  ///< parent key -> keys of its nodes
   int backings_ = 0;
   int order_ = 0;
   int section_ = 0;

@@ -103,9 +103,9 @@ std::vector<Text> PreviewReport(const std::vector<PreviewChange>& changes,
   }
   out.push_back("Razem: utworzy "_cp + std::to_string(made) + " plików ("_cp + Bytes(made_bytes) +
                 "), zastąpi "_cp + std::to_string(overwritten) + ", dopisze do "_cp +
-                std::to_string(appended) + ", zmieni nazwę "_cp + std::to_string(renamed) +
-                ", usunie "_cp + std::to_string(removed) + ", założy katalogów "_cp +
-                std::to_string(dirs) + ";");
+                std::to_string(appended) + ",");
+  out.push_back("       zmieni nazwę "_cp + std::to_string(renamed) + ", usunie "_cp +
+                std::to_string(removed) + ", założy katalogów "_cp + std::to_string(dirs) + ";");
   out.push_back("       firm dopisanych do listy firm: "_cp + std::to_string(firms) +
                 ". W danych nic nie zostało zmienione."_cp);
   return out;

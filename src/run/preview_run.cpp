@@ -15,6 +15,11 @@ bool Within(const Text& dir, const Text& root) {
   return !root.empty() && KeyWithin(PathKey(dir), PathKey(root));
 }
 
+
+Text PreviewLine() {
+  return "PODGLĄD: przebieg na próbę - żaden plik w instalacjach nie zostanie zmieniony"_cp;
+}
+
 }  // namespace
 
 Text PreviewTitle() { return "qzTarvo - Konwerter 2018-2019 - PODGLĄD (bez zmian w danych)"_cp; }
@@ -27,7 +32,7 @@ PreviewRun::~PreviewRun() {
 void PreviewRun::Announce(Context& ctx) {
   ctx.console.screen().SetTitle(PreviewTitle());
   ctx.log.SetColour(14);
-  ctx.log.Line("PODGLĄD: przebieg na próbę - żaden plik w instalacjach nie zostanie zmieniony"_cp);
+  ctx.log.Line(PreviewLine());
 }
 
 void PreviewRun::Say(Context& ctx, const Text& line, uint8_t colour) {
@@ -64,6 +69,7 @@ bool PreviewRun::Start(Context& ctx) {
   sections_.assign(1, PreviewSection{});
   ctx_ = &ctx;
   ctx.recorder = this;
+  Say(ctx, PreviewLine(), 14);
   return true;
 }
 
@@ -75,6 +81,10 @@ void PreviewRun::Finish(Context& ctx, bool completed) {
     report_ = PreviewReport(changes_, sections_, ctx.run.paths.source_root,
                             ctx.run.paths.target_root, ctx.run.paths.target_root + ctx.firms.list_name);
     for (std::size_t i = 0; i < report_.size(); ++i) Say(ctx, report_[i], i == 0 ? 14 : 7);
+    if (transcript_ && transcript_->error() == dos::kOk) {
+      ctx.log.SetColour(7);
+      ctx.log.Line("Raport podglądu jest w pliku "_cp + place_.folder.TranscriptPath());
+    }
   }
   const Text space = pfs_.space();
   if (int e = pfs_.End(); e != dos::kOk && completed) {
@@ -85,6 +95,11 @@ void PreviewRun::Finish(Context& ctx, bool completed) {
 }
 
 void PreviewRun::FirmStarted(ConstBytes rec) {
+  // Each firm starts on a clear log: the top says again what this is.
+  if (ctx_ != nullptr) {
+    ctx_->log.SetColour(14);
+    ctx_->log.Line(PreviewLine());
+  }
   pfs_.BeginSection();
   PreviewSection s;
   s.firm_name = FirmName(rec);

@@ -66,6 +66,7 @@ void ReversibleRun::Finish(Context& ctx, bool completed) {
 
 void ReversibleRun::FirmStarted(ConstBytes rec) {
   if (!journal_) return;
+  jfs_.Forget();
   JournalEntry e;
   e.kind = JournalKind::kFirm;
   e.path = FirmName(rec);
@@ -85,8 +86,11 @@ int ReversibleRun::FirmInserting(const Text& list, ConstBytes rec, int32_t befor
 }
 
 void ReversibleRun::FirmDone() {
-  // What the firm made is on the disk's record before the next one starts.
-  if (journal_) jfs_.Sync();
+  // What the firm made is on the disk's record before the next one starts;
+  // the files of a firm done with are not changed again.
+  if (!journal_) return;
+  jfs_.Sync();
+  jfs_.Forget();
 }
 
 }  // namespace qz
