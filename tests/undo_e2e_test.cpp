@@ -103,8 +103,10 @@ struct Office {
   /// Runs the program with `switches` and the key script `keys` on `on`
   /// (the office's file system by default): the exit code, or -1 when the
   /// keys ran out.
-  int Run(const std::vector<std::string>& switches, const std::string& keys, FileSystem* on = nullptr) {
-    KeepingConsole console;
+  int Run(const std::vector<std::string>& switches, const std::string& keys, FileSystem* on = nullptr,
+          KeepingConsole* with = nullptr) {
+    KeepingConsole own;
+    KeepingConsole& console = with != nullptr ? *with : own;
     VirtualClock clock(LocalTime{2019, 1, 2, 8, 15, runs++, 0, 3});
     ProcessInfo process = Process(switches);
     Platform platform{on != nullptr ? *on : fs, console, clock, process};
@@ -380,6 +382,45 @@ TEST(UndoE2eTest, OnlyTheNewestRunIsTakenBackAndAnUndoneRunIsNoLongerOffered) {
   EXPECT_EQ(DescribeDifference(before, o.Installations()), "");
   ASSERT_EQ(o.Run({"--undo"}, "Enter Enter"), 0);
   EXPECT_NE(o.seen.find("Brak przebiegów do cofnięcia"), std::string::npos) << o.seen;
+}
+
+/// Presses Esc once, while the undo works, once it has shown `lines` steps.
+class EscConsole : public KeepingConsole {
+ public:
+  explicit EscConsole(int lines) : lines_(lines) {}
+  bool InputPending() override {
+    if (!pressed_) {
+      int steps = 0;
+      for (int row = 3; row <= 24; ++row) steps += screen().RowUtf8(row).rfind("Usunięto", 0) == 0;
+      if (steps >= lines_) {
+        TypeAhead("Esc");
+        pressed_ = true;
+      }
+    }
+    return KeepingConsole::InputPending();
+  }
+
+ private:
+  int lines_;
+  bool pressed_ = false;
+};
+
+TEST(UndoE2eTest, EscStopsTheUndoAndASecondUndoFinishesIt) {
+  Office o;
+  const TreeSnapshot before = o.Installations();
+  ASSERT_EQ(o.Run({}, o.FirstRun()), 0);
+  const TreeSnapshot after = o.Installations();
+  EscConsole esc(5);
+  // Select, confirm, then "Tak" to stopping, and the closing key.
+  ASSERT_EQ(o.Run({"/cofnij"}, "F5 t t Enter", nullptr, &esc), 0);
+  EXPECT_NE(o.screen.find("Cofanie przerwane"), std::string::npos) << o.screen;
+  const TreeSnapshot half = o.Installations();
+  EXPECT_NE(DescribeDifference(after, half), "");
+  EXPECT_NE(DescribeDifference(before, half), "");
+  // Offered again as taken back in part, and finished.
+  ASSERT_EQ(o.Run({"/cofnij"}, "F5 t Enter"), 0);
+  EXPECT_NE(o.seen.find("cofany w części"), std::string::npos) << o.seen;
+  EXPECT_EQ(DescribeDifference(before, o.Installations()), "");
 }
 
 // The undo once more for faults spread over every kind of call it makes:

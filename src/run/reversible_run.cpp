@@ -82,14 +82,18 @@ int ReversibleRun::FirmInserting(const Text& list, ConstBytes rec, int32_t befor
   e.path2 = FirmName(rec);
   e.data.assign(reinterpret_cast<const char*>(rec.data()), rec.size());
   e.number = before;
-  return journal_->Append(&e, true);
+  // Forced with everything the firm made before it, before the list has it.
+  int err = journal_->Append(&e, true);
+  synced_ = err == dos::kOk;
+  return err;
 }
 
 void ReversibleRun::FirmDone() {
-  // What the firm made is on the disk's record before the next one starts;
-  // the files of a firm done with are not changed again.
+  // What the firm made is on the disk's record before the next one starts
+  // (once per firm); the files of a firm done with are not changed again.
   if (!journal_) return;
-  jfs_.Sync();
+  if (!synced_) jfs_.Sync();
+  synced_ = false;
   jfs_.Forget();
 }
 

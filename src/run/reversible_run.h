@@ -40,6 +40,7 @@ class ReversibleRun : public RunKeeper, public FirmRecorder {
   FileSystem& real_;
   RunPlace place_;
   std::unique_ptr<JournalWriter> journal_;
+  bool synced_ = false;  ///< the firm's entries are on the disk already
   Context* ctx_ = nullptr;
 };
 

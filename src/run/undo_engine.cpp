@@ -382,6 +382,17 @@ RunSummary SummariseRun(FileSystem& fs, const Text& run_dir) {
         s.firm_names.push_back(e.path);
         break;
       case JournalKind::kEnd: s.ended = true; break;
+      case JournalKind::kMadeDir:
+      case JournalKind::kRemovedDir:
+      case JournalKind::kCreated:
+      case JournalKind::kKept:
+      case JournalKind::kBackedUp:
+      case JournalKind::kRenamed:
+      case JournalKind::kRemoved:
+      case JournalKind::kFirmInserting:
+      case JournalKind::kListCreated:
+        ++s.changes;
+        break;
       case JournalKind::kUndoBegin:
       case JournalKind::kUndoDone:
       case JournalKind::kUndoSkipped: s.started_undo = true; break;

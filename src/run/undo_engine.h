@@ -80,6 +80,7 @@ struct RunSummary {
   Text new_root;
   Text workstation;
   int firms = 0;         ///< firms whose conversion started
+  int changes = 0;       ///< changes it announced (a run that changed nothing has none)
   std::vector<Text> firm_names;
 };
 

@@ -22,7 +22,7 @@ namespace qz {
 
 namespace {
 
-constexpr int kRowWidth = 58;
+constexpr int kRowWidth = 60;
 
 // "2019-01-02_08-15-00" (perhaps with "_2") as "2019-01-02 08:15:00".
 Text RunTime(const Text& stamp) {
@@ -46,7 +46,7 @@ Text FirmCount(int n) {
 class RunPickList : public PickList {
  public:
   RunPickList(const std::vector<UndoableRun>& runs, int32_t* current)
-      : PickList(NewLabel(3, 1, "Początek przebiegu   Stanowisko      Firmy     Stan"_cp), 1, 2,
+      : PickList(NewLabel(3, 1, "Początek przebiegu  Stanowisko      Firmy    Stan"_cp), 1, 2,
                  kRowWidth, 10, current),
         runs_(runs) {}
   void UpdateCount() override { SetCount(static_cast<int32_t>(runs_.size())); }
@@ -63,7 +63,7 @@ class RunPickList : public PickList {
 class UndoPage : public DialogPage {
  public:
   UndoPage(Ui& ui, const std::vector<UndoableRun>& runs, int32_t* current)
-      : DialogPage(ui, 8, 5, 66, 15, " COFNIJ PRZEBIEG ") {
+      : DialogPage(ui, 6, 5, 68, 15, " COFNIJ PRZEBIEG ") {
     if (!ok()) return;
     Add(std::make_unique<RunPickList>(runs, current));
     SetHintBar(std::make_unique<HintBar>(
@@ -219,7 +219,9 @@ std::vector<UndoableRun> FindUndoableRuns(FileSystem& fs, const Text& target_roo
     run.stamp = e.name;
     run.dir = records + e.name + kPathSep;
     run.summary = SummariseRun(fs, run.dir);
-    if (run.summary.readable && !run.summary.undone) runs.push_back(std::move(run));
+    if (run.summary.readable && !run.summary.undone && run.summary.changes > 0) {
+      runs.push_back(std::move(run));
+    }
   }
   // Stamps sort as times; a second run in the same second has "_2" and so on.
   std::sort(runs.begin(), runs.end(), [](const UndoableRun& a, const UndoableRun& b) {
@@ -236,8 +238,8 @@ Text UndoableRunText(const UndoableRun& run) {
                : !run.summary.ended     ? "przerwany"
                                         : "";
   Text station = run.summary.workstation.empty() ? Text("?") : run.summary.workstation;
-  return PadRight(21, RunTime(run.stamp)) + PadRight(16, station.substr(0, 15)) +
-         PadRight(10, FirmCount(run.summary.firms)) + state;
+  return PadRight(20, RunTime(run.stamp)) + PadRight(16, station.substr(0, 15)) +
+         PadRight(9, FirmCount(run.summary.firms)) + state;
 }
 
 void RunUndo(Context& ctx, FileSystem& real) {
