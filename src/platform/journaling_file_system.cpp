@@ -1,7 +1,6 @@
 #include "platform/journaling_file_system.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "platform/content_digest.h"
@@ -222,9 +221,14 @@ int JournalingFileSystem::JournalLeft(const Text& path, uint64_t size, uint64_t 
 int JournalingFileSystem::Sync() { return journal_ != nullptr ? journal_->Sync() : dos::kOk; }
 
 int JournalingFileSystem::BackUp(const Text& path, Track* track, File* source) {
-  char number[16];
-  std::snprintf(number, sizeof(number), "%06d.kop", ++backups_);
-  const Text name = backup_dir_ + number;  // the journal keeps the bare name
+  const Text number = BackupName(++backups_);
+  const Text name = BackupPath(backup_dir_, number);
+  const Text subfolder = name.substr(0, backup_dir_.size() + 4);
+  if (subfolder != backup_subfolder_) {
+    int e = inner_.MakeDir(subfolder);
+    if (e != dos::kOk && e != dos::kFileExists) return e;
+    backup_subfolder_ = subfolder;
+  }
   std::unique_ptr<File> opened;
   if (source == nullptr) {
     if (int e = inner_.Open(path, Access::kRead, Sharing::kDenyNone, &opened)) return e;

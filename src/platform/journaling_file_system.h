@@ -112,6 +112,7 @@ class JournalingFileSystem : public FileSystem {
   FileSystem& inner_;
   JournalWriter* journal_ = nullptr;
   Text backup_dir_;
+  Text backup_subfolder_;  ///< the last subfolder of backups made
   Text cwd_;
   std::vector<Text> exempt_;
   std::vector<Text> list_only_;

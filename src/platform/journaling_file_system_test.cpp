@@ -121,9 +121,9 @@ TEST_F(JournalingTest, AnnouncesEveryChangeAndKeepsOldContentOnce) {
             "X new/tmp.dat\n");
   std::vector<JournalEntry> e = Entries();
   // The backups hold exactly the old bytes; the digests what was left.
-  EXPECT_EQ(env.ReadFile("run/" + e[3].path2), "0123456789");
-  EXPECT_EQ(env.ReadFile("run/" + e[12].path2), "abc");
-  EXPECT_EQ(env.ReadFile("run/" + e[16].path2), "bye");
+  EXPECT_EQ(env.ReadFile("run/0000/" + e[3].path2), "0123456789");
+  EXPECT_EQ(env.ReadFile("run/0000/" + e[12].path2), "abc");
+  EXPECT_EQ(env.ReadFile("run/0000/" + e[16].path2), "bye");
   EXPECT_EQ(e[2].digest, DigestOf("new file"));
   EXPECT_EQ(e[14].digest, DigestOf("aXcdefghi"));
   EXPECT_EQ(e[15].digest, DigestOf("ledger"));

@@ -1,6 +1,7 @@
 #include "platform/run_journal.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/content_digest.h"
@@ -69,6 +70,16 @@ uint32_t LineCheck(TextView body) {
 }
 
 }  // namespace
+
+Text BackupPath(const Text& run_dir, const Text& name) {
+  return run_dir + name.substr(0, 4) + kPathSep + name;
+}
+
+Text BackupName(int n) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%06d.kop", n);
+  return buf;
+}
 
 Text EncodeJournalEntry(const JournalEntry& e) {
   Text line;

@@ -75,6 +75,13 @@ class JournalWriter {
   bool need_break_;  ///< the last line may be cut short: start a fresh one
 };
 
+/// Where the backup file `name` (as `kBackedUp` names it: "NNNNNN.kop")
+/// lies in the run's folder `run_dir`: a hundred to a subfolder named by
+/// its first four digits, so that no folder grows long.
+Text BackupPath(const Text& run_dir, const Text& name);
+/// The name of the `n`-th backup of a run (1-based).
+Text BackupName(int n);
+
 /// The entry as one journal line (with its line end).
 Text EncodeJournalEntry(const JournalEntry& entry);
 /// Parses one line (without its line end); false for a damaged line.

@@ -105,9 +105,16 @@ class Undo {
     writer_->Close();
     // The old contents are back where they belong; those of files left
     // alone stay, for whoever wants them.
+    Text subfolder;
     for (const JournalEntry& e : entries_) {
-      if (e.kind == JournalKind::kBackedUp && done_.count(e.seq)) fs_.Remove(run_dir_ + e.path2);
+      if (e.kind != JournalKind::kBackedUp || !done_.count(e.seq)) continue;
+      const Text path = BackupPath(run_dir_, e.path2);
+      fs_.Remove(path);
+      const Text folder = path.substr(0, path.size() - e.path2.size() - 1);
+      if (folder != subfolder && !subfolder.empty()) fs_.RemoveDir(subfolder);
+      subfolder = folder;
     }
+    if (!subfolder.empty()) fs_.RemoveDir(subfolder);
     return outcome_;
   }
 
@@ -305,7 +312,7 @@ class Undo {
   }
 
   int Restore(const Text& path, const JournalEntry& e, Text* failed_path) {
-    const Text backup = run_dir_ + e.path2;
+    const Text backup = BackupPath(run_dir_, e.path2);
     *failed_path = backup;
     uint64_t size = 0, digest = 0;
     if (int err = DigestFile(fs_, backup, &size, &digest)) return err;

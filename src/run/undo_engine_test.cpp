@@ -276,6 +276,10 @@ TEST_F(UndoTest, EveryKindOfRunIsTakenBackToTheByte) {
     EXPECT_EQ(out.result, UndoResult::kDone) << (hooks.notes.empty() ? "" : hooks.notes.back().path);
     EXPECT_TRUE(hooks.asked.empty());
     EXPECT_EQ(DescribeDifference(t.before, t.Snapshot()), "");
+    // The backups went with the undo; the journal stays, as its record.
+    TreeSnapshot kept = SnapshotTree(t.env.dir.native() + "/new/qz18-19/RUN");
+    EXPECT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept.count(kJournalName));
     // Taken back once: a second undo finds nothing to do.
     TestHooks again(t.fs);
     EXPECT_EQ(t.Undo(again).steps, 0);
@@ -453,7 +457,7 @@ TEST_F(UndoTest, ADamagedBackupIsNotRestored) {
   Record([&](FileSystem& fs) { Put(fs, New("F/x"), "x-new"); });
   std::vector<JournalEntry> entries;
   ASSERT_EQ(ReadJournal(fs, RunDir() + kJournalName, &entries), 0);
-  env.WriteFile("new/qz18-19/RUN/" + entries[1].path2, "x-bad");
+  env.WriteFile("new/qz18-19/RUN/0000/" + entries[1].path2, "x-bad");
   TestHooks hooks(fs);
   EXPECT_EQ(Undo(hooks).result, UndoResult::kFailed);
   EXPECT_EQ(env.ReadFile("new/F/x"), "x-new");
