@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/content_digest.h"
@@ -183,28 +184,87 @@ int JournalWriter::Close() {
   return e;
 }
 
-int ReadJournal(FileSystem& fs, const Text& path, std::vector<JournalEntry>* out) {
-  out->clear();
-  std::unique_ptr<File> f;
-  if (int e = fs.Open(path, Access::kRead, Sharing::kDenyNone, &f)) return e;
+namespace {
+
+// Goes through an open journal from its start.
+int ScanOpen(File& f, const std::function<void(const JournalEntry&, uint64_t, uint32_t)>& each) {
   Text pending;
+  uint64_t pending_at = 0;  // where `pending` starts in the file
   std::vector<char> block(kReadBlock);
-  int err = dos::kOk;
+  if (int e = f.Seek(0)) return e;
   for (;;) {
     std::size_t got = 0;
-    if ((err = f->Read(block.data(), block.size(), &got)) != dos::kOk) break;
-    if (got == 0) break;
+    if (int e = f.Read(block.data(), block.size(), &got)) return e;
+    // A last line without its line end was cut short.
+    if (got == 0) return dos::kOk;
     pending.append(block.data(), got);
     std::size_t start = 0;
     for (std::size_t nl; (nl = pending.find('\n', start)) != Text::npos; start = nl + 1) {
       JournalEntry e;
-      if (DecodeJournalEntry(TextView(pending).substr(start, nl - start), &e)) out->push_back(std::move(e));
+      if (DecodeJournalEntry(TextView(pending).substr(start, nl - start), &e)) {
+        each(e, pending_at + start, static_cast<uint32_t>(nl - start));
+      }
     }
     pending.erase(0, start);
+    pending_at += start;
   }
+}
+
+}  // namespace
+
+int ScanJournal(FileSystem& fs, const Text& path,
+                const std::function<void(const JournalEntry&, uint64_t, uint32_t)>& each) {
+  std::unique_ptr<File> f;
+  if (int e = fs.Open(path, Access::kRead, Sharing::kDenyNone, &f)) return e;
+  int err = ScanOpen(*f, each);
   int c = f->Close();
-  // A last line without its line end was cut short.
   return err != dos::kOk ? err : c;
+}
+
+int ReadJournal(FileSystem& fs, const Text& path, std::vector<JournalEntry>* out) {
+  out->clear();
+  return ScanJournal(fs, path, [&](const JournalEntry& e, uint64_t, uint32_t) { out->push_back(e); });
+}
+
+int JournalReader::Open(FileSystem& fs, const Text& path,
+                        const std::function<void(const JournalEntry&)>& each,
+                        std::unique_ptr<JournalReader>* out) {
+  out->reset();
+  std::unique_ptr<File> f;
+  if (int e = fs.Open(path, Access::kRead, Sharing::kDenyNone, &f)) return e;
+  std::unique_ptr<JournalReader> reader(new JournalReader(std::move(f)));
+  int e = ScanOpen(*reader->file_, [&](const JournalEntry& entry, uint64_t at, uint32_t length) {
+    reader->lines_.push_back(Line{at, length});
+    if (each) each(entry);
+  });
+  if (e != dos::kOk) return e;
+  *out = std::move(reader);
+  return dos::kOk;
+}
+
+JournalReader::~JournalReader() { file_->Close(); }
+
+int JournalReader::Read(std::size_t i, JournalEntry* out) {
+  const Line& line = lines_.at(i);
+  const uint64_t end = line.at + line.length;
+  if (window_.empty() || line.at < window_at_ || end > window_at_ + window_.size()) {
+    // Read on in the direction of the walk, so that the next entries are at hand.
+    const uint64_t span = std::max<uint64_t>(kReadBlock, line.length);
+    const uint64_t from = i >= last_ ? line.at : (end > span ? end - span : 0);
+    window_.assign(static_cast<std::size_t>(span), '\0');
+    std::size_t got = 0;
+    if (int e = file_->Seek(from)) return e;
+    if (int e = file_->Read(window_.data(), window_.size(), &got)) {
+      window_.clear();
+      return e;
+    }
+    window_.resize(got);
+    window_at_ = from;
+    if (end > window_at_ + window_.size()) return dos::kReadFault;
+  }
+  last_ = i;
+  TextView text(window_.data() + (line.at - window_at_), line.length);
+  return DecodeJournalEntry(text, out) ? dos::kOk : dos::kReadFault;
 }
 
 }  // namespace qz

@@ -2,6 +2,7 @@
 #define QZ_PLATFORM_RUN_JOURNAL_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,38 @@ bool DecodeJournalEntry(TextView line, JournalEntry* entry);
 /// Reads every whole entry of a journal, in order; damaged lines are left
 /// out.
 int ReadJournal(FileSystem& fs, const Text& path, std::vector<JournalEntry>* out);
+
+/// Goes through a journal's whole entries in order without holding them:
+/// `each` gets every entry and where its line starts and how long it is.
+int ScanJournal(FileSystem& fs, const Text& path,
+                const std::function<void(const JournalEntry&, uint64_t at, uint32_t length)>& each);
+
+/// A journal read one entry at a time, in any order, holding only where
+/// each whole entry lies (and a window of the file).
+class JournalReader {
+ public:
+  /// Opens `path` and finds its entries, giving each to `each` (if any).
+  static int Open(FileSystem& fs, const Text& path,
+                  const std::function<void(const JournalEntry&)>& each,
+                  std::unique_ptr<JournalReader>* out);
+  ~JournalReader();
+  std::size_t count() const { return lines_.size(); }
+  /// Entry `i` (0-based, in the journal's order).
+  int Read(std::size_t i, JournalEntry* out);
+
+ private:
+  struct Line {
+    uint64_t at;
+    uint32_t length;
+  };
+  explicit JournalReader(std::unique_ptr<File> file) : file_(std::move(file)) {}
+
+  std::unique_ptr<File> file_;
+  std::vector<Line> lines_;
+  std::vector<char> window_;
+  uint64_t window_at_ = 0;
+  std::size_t last_ = 0;
+};
 
 }  // namespace qz
 

@@ -55,59 +55,84 @@ struct Expected {
   Text path;
 };
 
+/// What an earlier undo did with an entry, by the entry's number.
+enum Status : uint8_t { kOpen = 0, kFailedChange, kBegun, kDone, kSkipped };
+
 class Undo {
  public:
   Undo(FileSystem& fs, const Text& run_dir, const Text& new_root, UndoHooks& hooks)
       : fs_(fs), run_dir_(run_dir), new_root_(new_root), hooks_(hooks) {}
 
   UndoOutcome Run() {
-    if (int e = ReadJournal(fs_, run_dir_ + kJournalName, &entries_)) return Fail(e, run_dir_ + kJournalName);
+    const Text journal = run_dir_ + kJournalName;
     int64_t next_seq = 0;
-    for (const JournalEntry& e : entries_) {
-      next_seq = std::max(next_seq, e.seq + 1);
-      switch (e.kind) {
-        case JournalKind::kRun: recorded_root_ = e.path2; break;
-        case JournalKind::kFailed: failed_.insert(e.number); break;
-        case JournalKind::kUndoBegin: begun_.insert(e.number); break;
-        case JournalKind::kUndoDone: done_.insert(e.number); break;
-        case JournalKind::kUndoSkipped: skipped_.insert(e.number); break;
+    std::vector<std::pair<int64_t, Status>> marks;
+    int e = JournalReader::Open(fs_, journal, [&](const JournalEntry& entry) {
+      next_seq = std::max(next_seq, entry.seq + 1);
+      switch (entry.kind) {
+        case JournalKind::kRun: recorded_root_ = entry.path2; break;
+        case JournalKind::kFailed: marks.emplace_back(entry.number, kFailedChange); break;
+        case JournalKind::kUndoBegin: marks.emplace_back(entry.number, kBegun); break;
+        case JournalKind::kUndoDone: marks.emplace_back(entry.number, kDone); break;
+        case JournalKind::kUndoSkipped: marks.emplace_back(entry.number, kSkipped); break;
         default: break;
+      }
+    }, &reader_);
+    if (e != dos::kOk) return Fail(e, journal);
+    status_.assign(static_cast<std::size_t>(next_seq), kOpen);
+    for (auto [seq, status] : marks) {
+      if (seq >= 0 && seq < next_seq) {
+        uint8_t& s = status_[static_cast<std::size_t>(seq)];
+        // A later mark says more than an earlier one (done after begun).
+        s = std::max<uint8_t>(s, status);
       }
     }
     UndoOutcome checked = CheckChangedSince();
     if (checked.result != UndoResult::kDone) return checked;
-    if (int e = JournalWriter::Open(fs_, run_dir_ + kJournalName, next_seq, &writer_)) {
-      return Fail(e, run_dir_ + kJournalName);
-    }
-    for (std::size_t i = entries_.size(); i-- > 0;) {
-      const JournalEntry& e = entries_[i];
-      if (!IsChange(e.kind) || failed_.count(e.seq) || done_.count(e.seq) || skipped_.count(e.seq)) {
-        continue;
-      }
+    if (int err = JournalWriter::Open(fs_, journal, next_seq, &writer_)) return Fail(err, journal);
+    JournalEntry entry;
+    for (std::size_t i = reader_->count(); i-- > 0;) {
+      if (int err = reader_->Read(i, &entry)) return Fail(err, journal);
+      // An entry begun and not done is done again: every step can be.
+      const uint8_t status = StatusOf(entry.seq);
+      if (!IsChange(entry.kind) || (status != kOpen && status != kBegun)) continue;
       if (hooks_.StopRequested()) {
         writer_->Sync();
         outcome_.result = UndoResult::kStopped;
         return outcome_;
       }
-      if (InvolvesChanged(e)) {
-        if (int err = Mark(JournalKind::kUndoSkipped, e.seq, false)) return Fail(err, run_dir_ + kJournalName);
+      if (InvolvesChanged(entry)) {
+        if (int err = Mark(JournalKind::kUndoSkipped, entry.seq, false)) return Fail(err, journal);
         ++outcome_.skipped;
         continue;
       }
-      if (int err = Mark(JournalKind::kUndoBegin, e.seq, true)) return Fail(err, run_dir_ + kJournalName);
+      if (int err = Mark(JournalKind::kUndoBegin, entry.seq, true)) return Fail(err, journal);
       Text failed_path;
-      if (int err = Reverse(e, &failed_path)) return Fail(err, failed_path);
-      if (int err = Mark(JournalKind::kUndoDone, e.seq, false)) return Fail(err, run_dir_ + kJournalName);
-      done_.insert(e.seq);
+      if (int err = Reverse(entry, &failed_path)) return Fail(err, failed_path);
+      if (int err = Mark(JournalKind::kUndoDone, entry.seq, false)) return Fail(err, journal);
+      status_[static_cast<std::size_t>(entry.seq)] = kDone;
       ++outcome_.steps;
     }
-    if (int err = Mark(JournalKind::kUndoEnd, 0, true)) return Fail(err, run_dir_ + kJournalName);
+    if (int err = Mark(JournalKind::kUndoEnd, 0, true)) return Fail(err, journal);
     writer_->Close();
-    // The old contents are back where they belong; those of files left
-    // alone stay, for whoever wants them.
+    RemoveBackups();
+    return outcome_;
+  }
+
+ private:
+  uint8_t StatusOf(int64_t seq) const {
+    return seq >= 0 && static_cast<std::size_t>(seq) < status_.size() ? status_[static_cast<std::size_t>(seq)]
+                                                                      : uint8_t{kOpen};
+  }
+
+  // The old contents are back where they belong; those of files left alone
+  // stay, for whoever wants them.
+  void RemoveBackups() {
     Text subfolder;
-    for (const JournalEntry& e : entries_) {
-      if (e.kind != JournalKind::kBackedUp || !done_.count(e.seq)) continue;
+    JournalEntry e;
+    for (std::size_t i = 0; i < reader_->count(); ++i) {
+      if (reader_->Read(i, &e) != dos::kOk) break;
+      if (e.kind != JournalKind::kBackedUp || StatusOf(e.seq) != kDone) continue;
       const Text path = BackupPath(run_dir_, e.path2);
       fs_.Remove(path);
       const Text folder = path.substr(0, path.size() - e.path2.size() - 1);
@@ -115,10 +140,8 @@ class Undo {
       subfolder = folder;
     }
     if (!subfolder.empty()) fs_.RemoveDir(subfolder);
-    return outcome_;
   }
 
- private:
   void Note(UndoNote::Kind kind, const Text& path, const Text& path2 = Text(), uint64_t size = 0,
             int error = 0) {
     hooks_.Note(UndoNote{kind, path, path2, size, error});
@@ -139,7 +162,13 @@ class Undo {
     return new_root_ + path.substr(recorded_root_.size());
   }
 
-  Text KeyOf(const Text& path) const { return PathKey(Rebase(path)); }
+  // The path's key, as a number: the sets of paths hold only these.
+  uint64_t KeyOf(const Text& path) const {
+    const Text key = PathKey(Rebase(path));
+    ContentDigest d;
+    d.Update(key.data(), key.size());
+    return d.Value();
+  }
 
   int Mark(JournalKind kind, int64_t seq, bool sync) {
     JournalEntry m;
@@ -148,41 +177,70 @@ class Undo {
     return writer_->Append(&m, sync);
   }
 
-  // The state each path was left in, newest entry first; paths an earlier
-  // undo has already reached are not the run's any more and are left out.
+  // Newest entry first, the first entry met for a path tells the state the
+  // run left it in. Paths an earlier undo reached are not the run's any
+  // more and are left out; those it left alone stay left alone.
   UndoOutcome CheckChangedSince() {
-    // Files an earlier undo left alone stay left alone.
-    std::unordered_set<Text> reached;
-    for (const JournalEntry& e : entries_) {
+    std::unordered_set<uint64_t> reached;
+    JournalEntry e;
+    for (std::size_t i = 0; i < reader_->count(); ++i) {
+      if (int err = reader_->Read(i, &e)) return Fail(err, run_dir_ + kJournalName);
       if (!IsChange(e.kind) || e.kind == JournalKind::kFirmInserting) continue;
-      std::unordered_set<Text>* into = skipped_.count(e.seq) ? &changed_
-                                       : begun_.count(e.seq) || done_.count(e.seq) ? &reached
-                                                                                   : nullptr;
+      const uint8_t status = StatusOf(e.seq);
+      std::unordered_set<uint64_t>* into = status == kSkipped                     ? &changed_
+                                           : status == kBegun || status == kDone ? &reached
+                                                                                 : nullptr;
       if (into == nullptr) continue;
       into->insert(KeyOf(e.path));
       if (e.kind == JournalKind::kRenamed) into->insert(KeyOf(e.path2));
     }
-    std::unordered_map<Text, Expected> expected;
-    std::vector<Text> order;
-    auto set = [&](const Text& path, Expected::State state, uint64_t size, uint64_t digest) {
-      Text key = KeyOf(path);
-      if (expected.count(key)) return;
-      expected[key] = Expected{state, size, digest, Rebase(path)};
-      order.push_back(key);
+    std::unordered_set<uint64_t> seen;
+    std::vector<Text> changed;
+    std::unordered_set<uint64_t> found_changed;
+    // Checks the first word on `path`; false stops with an error.
+    auto check = [&](const Text& raw, Expected::State state, uint64_t size, uint64_t digest) {
+      const uint64_t key = KeyOf(raw);
+      if (!seen.insert(key).second) return true;
+      if (state == Expected::kUnknown || reached.count(key) || changed_.count(key)) return true;
+      const Text path = Rebase(raw);
+      bool same = false;
+      if (state == Expected::kAbsent) {
+        DirEntry found;
+        int err = Probe(fs_, path, &found);
+        if (err != dos::kOk && err != dos::kFileNotFound) {
+          Fail(err, path);
+          return false;
+        }
+        same = err == dos::kFileNotFound;
+      } else {
+        uint64_t now_size = 0, now_digest = 0;
+        int err = DigestFile(fs_, path, &now_size, &now_digest);
+        if (err != dos::kOk && !IsMissing(err)) {
+          Fail(err, path);
+          return false;
+        }
+        same = err == dos::kOk && now_size == size && now_digest == digest;
+      }
+      if (!same) {
+        changed.push_back(path);
+        found_changed.insert(key);
+      }
+      return true;
     };
-    for (std::size_t i = entries_.size(); i-- > 0;) {
-      const JournalEntry& e = entries_[i];
-      if (failed_.count(e.seq)) continue;
+    for (std::size_t i = reader_->count(); i-- > 0;) {
+      if (int err = reader_->Read(i, &e)) return Fail(err, run_dir_ + kJournalName);
+      if (StatusOf(e.seq) == kFailedChange) continue;
+      bool ok = true;
       switch (e.kind) {
         case JournalKind::kLeft:
-          set(e.path, Expected::kPresent, e.size, e.digest);
+          ok = check(e.path, Expected::kPresent, e.size, e.digest);
           break;
         case JournalKind::kRenamed:
-          set(e.path2, e.number == 1 ? Expected::kUnknown : Expected::kPresent, e.size, e.digest);
-          set(e.path, Expected::kAbsent, 0, 0);
+          ok = check(e.path2, e.number == 1 ? Expected::kUnknown : Expected::kPresent, e.size, e.digest) &&
+               check(e.path, Expected::kAbsent, 0, 0);
           break;
         case JournalKind::kRemoved:
-          set(e.path, Expected::kAbsent, 0, 0);
+          ok = check(e.path, Expected::kAbsent, 0, 0);
           break;
         case JournalKind::kWriting:
         case JournalKind::kCreated:
@@ -191,35 +249,13 @@ class Undo {
         case JournalKind::kMadeDir:
         case JournalKind::kRemovedDir:
           // Changed when the run stopped, before it could say how it left it.
-          set(e.path, Expected::kUnknown, 0, 0);
+          ok = check(e.path, Expected::kUnknown, 0, 0);
           break;
         default:
           break;
       }
+      if (!ok) return outcome_;
     }
-    std::vector<Text> changed;
-    std::unordered_set<Text> found_changed;
-    for (const Text& key : order) {
-      const Expected& x = expected[key];
-      if (x.state == Expected::kUnknown || reached.count(key) || changed_.count(key)) continue;
-      bool same = false;
-      if (x.state == Expected::kAbsent) {
-        DirEntry found;
-        int e = Probe(fs_, x.path, &found);
-        if (e != dos::kOk && e != dos::kFileNotFound) return Fail(e, x.path);
-        same = e == dos::kFileNotFound;
-      } else {
-        uint64_t size = 0, digest = 0;
-        int e = DigestFile(fs_, x.path, &size, &digest);
-        if (e != dos::kOk && !IsMissing(e)) return Fail(e, x.path);
-        same = e == dos::kOk && size == x.size && digest == x.digest;
-      }
-      if (!same) {
-        changed.push_back(x.path);
-        found_changed.insert(key);
-      }
-    }
-    changed_.insert(found_changed.begin(), found_changed.end());
     if (!changed.empty()) {
       if (!hooks_.GoOnWithout(changed)) {
         outcome_.result = UndoResult::kDeclined;
@@ -227,6 +263,7 @@ class Undo {
       }
       for (const Text& path : changed) Note(UndoNote::kSkipped, path, Text(), 0, 0);
     }
+    changed_.insert(found_changed.begin(), found_changed.end());
     return outcome_;
   }
 
@@ -363,9 +400,9 @@ class Undo {
   const Text new_root_;
   UndoHooks& hooks_;
   Text recorded_root_;
-  std::vector<JournalEntry> entries_;
-  std::unordered_set<int64_t> failed_, begun_, done_, skipped_;
-  std::unordered_set<Text> changed_;  ///< keys of files left as they are
+  std::unique_ptr<JournalReader> reader_;
+  std::vector<uint8_t> status_;          ///< `Status` of each entry, by number
+  std::unordered_set<uint64_t> changed_;  ///< keys of files left as they are
   std::unique_ptr<JournalWriter> writer_;
   UndoOutcome outcome_;
 };
@@ -374,9 +411,7 @@ class Undo {
 
 RunSummary SummariseRun(FileSystem& fs, const Text& run_dir) {
   RunSummary s;
-  std::vector<JournalEntry> entries;
-  if (ReadJournal(fs, run_dir + kJournalName, &entries) != dos::kOk) return s;
-  for (const JournalEntry& e : entries) {
+  int err = ScanJournal(fs, run_dir + kJournalName, [&](const JournalEntry& e, uint64_t, uint32_t) {
     switch (e.kind) {
       case JournalKind::kRun:
         s.readable = true;
@@ -386,27 +421,18 @@ RunSummary SummariseRun(FileSystem& fs, const Text& run_dir) {
         break;
       case JournalKind::kFirm:
         ++s.firms;
-        s.firm_names.push_back(e.path);
         break;
       case JournalKind::kEnd: s.ended = true; break;
-      case JournalKind::kMadeDir:
-      case JournalKind::kRemovedDir:
-      case JournalKind::kCreated:
-      case JournalKind::kKept:
-      case JournalKind::kBackedUp:
-      case JournalKind::kRenamed:
-      case JournalKind::kRemoved:
-      case JournalKind::kFirmInserting:
-      case JournalKind::kListCreated:
-        ++s.changes;
-        break;
       case JournalKind::kUndoBegin:
       case JournalKind::kUndoDone:
       case JournalKind::kUndoSkipped: s.started_undo = true; break;
       case JournalKind::kUndoEnd: s.undone = true; break;
-      default: break;
+      default:
+        if (IsChange(e.kind)) ++s.changes;
+        break;
     }
-  }
+  });
+  if (err != dos::kOk) s.readable = false;
   return s;
 }
 

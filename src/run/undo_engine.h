@@ -81,7 +81,6 @@ struct RunSummary {
   Text workstation;
   int firms = 0;         ///< firms whose conversion started
   int changes = 0;       ///< changes it announced (a run that changed nothing has none)
-  std::vector<Text> firm_names;
 };
 
 /// Reads the journal `run_dir` + `kJournalName` for the pick list.
