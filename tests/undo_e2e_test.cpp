@@ -224,6 +224,7 @@ TEST(PreviewE2eTest, APreviewChangesNothingAndForetellsWhatTheRunThenDoes) {
     Platform platform{preview, console, clock, process};
     Context ctx(platform);
     PreviewRun keeper(preview, o.fs);
+    keeper.KeepEverything();
     console.Type(o.FirstRun());
     ASSERT_EQ(RunProgram(ctx, DefaultStages(), &keeper), 0);
     changes = keeper.changes();

@@ -247,7 +247,6 @@ void PreviewFileSystem::Drop(const Text& key) {
 void PreviewFileSystem::Touch(Node& node) {
   if (node.order != 0) return;
   node.order = ++order_;
-  node.section = section_;
 }
 
 bool PreviewFileSystem::DirExists(const Text& key) {
@@ -607,7 +606,6 @@ std::vector<PreviewChange> PreviewFileSystem::Changes() {
     PreviewChange c;
     c.path = n->name;
     c.old_size = n->old_size;
-    c.section = n->section;
     switch (n->kind) {
       case Node::kDir:
         if (n->was_real) continue;
@@ -634,6 +632,25 @@ std::vector<PreviewChange> PreviewFileSystem::Changes() {
         break;
     }
     out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::vector<PreviewChange> PreviewFileSystem::Settle(const std::vector<Text>& keep) {
+  std::vector<Text> kept;
+  for (const Text& path : keep) kept.push_back(Key(path));
+  std::vector<PreviewChange> all = Changes();
+  std::vector<PreviewChange> out;
+  for (PreviewChange& c : all) {
+    if (std::find(kept.begin(), kept.end(), Key(c.path)) == kept.end()) out.push_back(std::move(c));
+  }
+  for (auto it = nodes_.begin(); it != nodes_.end();) {
+    if (std::find(kept.begin(), kept.end(), it->first) != kept.end()) {
+      ++it;
+      continue;
+    }
+    if (it->second->backing != 0) inner_.Remove(BackingPath(it->second->backing));
+    it = nodes_.erase(it);
   }
   return out;
 }

@@ -17,7 +17,6 @@ struct PreviewChange {
   Text from;              ///< a rename: the old name
   uint64_t old_size = 0;  ///< the file's size before the run
   uint64_t new_size = 0;  ///< its size after it
-  int section = 0;        ///< the section in force when it was first changed
 };
 
 /// A file system for a rehearsal: reads see the real files, but every
@@ -31,9 +30,11 @@ struct PreviewChange {
 ///
 /// Nothing real changes, except below the directories given to
 /// `PassThrough` (the tool's own folder). It records what a real run would
-/// have changed, for a report. The space is removed by `End` (and, failing
-/// that, by the destructor); a space left by a process that died is
-/// removed by the next `Begin` in the same temporary directory.
+/// have changed, for a report, and `Settle` hands that over and forgets it,
+/// so that the space and the memory hold one part of the run (one firm) at
+/// a time. The space is removed by `End` (and, failing that, by the
+/// destructor); a space left by a process that died is removed by the next
+/// `Begin` in the same temporary directory.
 class PreviewFileSystem : public FileSystem {
  public:
   explicit PreviewFileSystem(FileSystem& inner);
@@ -53,12 +54,14 @@ class PreviewFileSystem : public FileSystem {
 
   /// Changes below directory `dir` are made for real.
   void PassThrough(const Text& dir);
-  /// Starts the next section of the report (the next firm); its number.
-  int BeginSection() { return ++section_; }
-
   /// What a real run would have changed so far, in the order of the first
   /// change of each file.
   std::vector<PreviewChange> Changes();
+  /// `Changes`, then forgets every change but those of `keep` (files the
+  /// rest of the run will use again): their paths show the real files
+  /// again and their copies leave the space. For a part of the run whose
+  /// files the rest does not touch again (a firm done with).
+  std::vector<PreviewChange> Settle(const std::vector<Text>& keep);
 
   int Open(const Text& path, Access access, Sharing sharing, std::unique_ptr<File>* out) override;
   int Create(const Text& path, std::unique_ptr<File>* out) override;
@@ -84,7 +87,6 @@ class PreviewFileSystem : public FileSystem {
     bool moved = false;     ///< kGone by a rename (reported at the new name)
     Text renamed_from;      ///< the first name of a renamed file
     int order = 0;          ///< when it was first changed (0: not yet)
-    int section = 0;
   };
   using NodePtr = std::shared_ptr<Node>;
 
@@ -118,7 +120,6 @@ class PreviewFileSystem : public FileSystem {
   std::map<Text, NodePtr> nodes_;
   int backings_ = 0;
   int order_ = 0;
-  int section_ = 0;
 };
 
 }  // namespace qz

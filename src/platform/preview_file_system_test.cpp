@@ -58,7 +58,7 @@ std::string Describe(const std::vector<PreviewChange>& changes, const Text& root
   static const char* kKinds[] = {"made", "created", "overwritten", "appended", "renamed", "removed"};
   std::string s;
   for (const PreviewChange& c : changes) {
-    s += std::to_string(c.section) + " " + kKinds[c.kind] + " ";
+    s += std::string(kKinds[c.kind]) + " ";
     if (c.kind == PreviewChange::kRenamed) s += c.from.substr(root.size()) + " -> ";
     s += c.path.substr(root.size()) + " " + std::to_string(c.old_size) + ">" +
          std::to_string(c.new_size) + "\n";
@@ -88,7 +88,6 @@ struct PreviewTest : ::testing::Test {
 TEST_F(PreviewTest, TheRunSeesItsChangesWhileNothingRealChanges) {
   ASSERT_EQ(Put(preview, P("a/new.dat"), "1234567"), 0);
   ASSERT_EQ(Append(preview, P("A/X.DAT"), "abc"), 0);
-  preview.BeginSection();
   ASSERT_EQ(Put(preview, P("a/y.dat"), "YY"), 0);
   ASSERT_EQ(preview.MakeDir(P("a/d")), 0);
   ASSERT_EQ(Put(preview, P("a/D/f.dat"), "f"), 0);
@@ -127,21 +126,35 @@ TEST_F(PreviewTest, TheRunSeesItsChangesWhileNothingRealChanges) {
   EXPECT_EQ(env.ReadFile("inst/own/log.txt"), "log");
   std::filesystem::remove(env.dir.native() + "/inst/own/log.txt");
 
-  EXPECT_EQ(Describe(preview.Changes(), P("")),
-            "0 created a/new.dat 0>7\n"
-            "0 appended A/x.dat 10>13\n"
-            "1 overwritten a/y.dat 5>2\n"
-            "1 made a/d 0>0\n"
-            "1 created a/D/f.dat 0>1\n"
-            "1 renamed a/z.dat -> a/z.dat~ 2>2\n"
-            "1 removed a/w.dat 3>0\n");
+  const std::string all =
+      "created a/new.dat 0>7\n"
+      "appended A/x.dat 10>13\n"
+      "overwritten a/y.dat 5>2\n"
+      "made a/d 0>0\n"
+      "created a/D/f.dat 0>1\n"
+      "renamed a/z.dat -> a/z.dat~ 2>2\n"
+      "removed a/w.dat 3>0\n";
+  EXPECT_EQ(Describe(preview.Changes(), P("")), all);
   EXPECT_EQ(DescribeDifference(before, SnapshotTree(env.dir.native() + "/inst")), "");
+
+  // Settled, the changes are handed over and forgotten but for the kept.
+  EXPECT_EQ(Describe(preview.Settle({P("a/y.dat")}), P("")),
+            "created a/new.dat 0>7\n"
+            "appended A/x.dat 10>13\n"
+            "made a/d 0>0\n"
+            "created a/D/f.dat 0>1\n"
+            "renamed a/z.dat -> a/z.dat~ 2>2\n"
+            "removed a/w.dat 3>0\n");
+  EXPECT_EQ(Describe(preview.Changes(), P("")), "overwritten a/y.dat 5>2\n");
+  EXPECT_EQ(Read(preview, P("a/y.dat")), "YY");
+  EXPECT_EQ(Read(preview, P("a/x.dat")), "0123456789");
+  EXPECT_EQ(Listing(preview, P("a/*.*")), "w.dat 3;x.dat 10;y.dat 2;z.dat 2;");
   const Text space = preview.space();
   EXPECT_FALSE(space.empty());
   EXPECT_EQ(preview.End(), 0);
   EXPECT_TRUE(std::filesystem::is_empty(env.dir.native() + "/tmp"));
   // The real files are what a read sees again.
-  EXPECT_EQ(Read(preview, P("a/x.dat")), "0123456789");
+  EXPECT_EQ(Read(preview, P("a/y.dat")), "yyyyy");
 }
 
 TEST_F(PreviewTest, ShareModesAndLocksBehaveAsOnRealFiles) {

@@ -66,24 +66,45 @@ bool PreviewRun::Start(Context& ctx) {
     transcript_->Line("Dane 2018: " + paths.source_root);
     transcript_->Line("Dane 2019: " + paths.target_root);
   }
-  sections_.assign(1, PreviewSection{});
+  section_ = PreviewSection{};
   ctx_ = &ctx;
   ctx.recorder = this;
   Say(ctx, PreviewLine(), 14);
   return true;
 }
 
+void PreviewRun::Settle(Context& ctx) {
+  const YearPaths& paths = ctx.run.paths;
+  const Text list = paths.target_root + ctx.firms.list_name;
+  std::vector<PreviewChange> changes = pfs_.Settle({list});
+  PreviewTally tally;
+  std::vector<Text> lines = PreviewSectionLines(section_, changes, PreviewPaths(paths.source_root, paths.target_root),
+                                                list, &tally);
+  if (!section_.firm_name.empty() || !tally.Empty()) {
+    if (transcript_) {
+      for (const Text& line : lines) transcript_->Line(line);
+    }
+    for (Text& line : PreviewSummaryLines(section_, tally)) summary_.push_back(std::move(line));
+    total_.Add(tally);
+  }
+  if (keep_everything_) {
+    sections_.push_back(section_);
+    changes_.insert(changes_.end(), changes.begin(), changes.end());
+  }
+}
+
 void PreviewRun::Finish(Context& ctx, bool completed) {
   if (ctx.recorder == this) ctx.recorder = nullptr;
   if (!pfs_.diverting()) return;
   if (completed) {
-    changes_ = pfs_.Changes();
-    report_ = PreviewReport(changes_, sections_, ctx.run.paths.source_root,
-                            ctx.run.paths.target_root, ctx.run.paths.target_root + ctx.firms.list_name);
+    Settle(ctx);
+    report_.push_back(PreviewReportHeading());
+    report_.insert(report_.end(), summary_.begin(), summary_.end());
+    for (Text& line : PreviewTotalLines(total_)) report_.push_back(std::move(line));
     for (std::size_t i = 0; i < report_.size(); ++i) Say(ctx, report_[i], i == 0 ? 14 : 7);
     if (transcript_ && transcript_->error() == dos::kOk) {
       ctx.log.SetColour(7);
-      ctx.log.Line("Raport podglądu jest w pliku "_cp + place_.folder.TranscriptPath());
+      ctx.log.Line("Raport podglądu, plik po pliku, jest w "_cp + place_.folder.TranscriptPath());
     }
   }
   const Text space = pfs_.space();
@@ -95,20 +116,18 @@ void PreviewRun::Finish(Context& ctx, bool completed) {
 }
 
 void PreviewRun::FirmStarted(ConstBytes rec) {
+  if (ctx_ == nullptr) return;
+  Settle(*ctx_);
   // Each firm starts on a clear log: the top says again what this is.
-  if (ctx_ != nullptr) {
-    ctx_->log.SetColour(14);
-    ctx_->log.Line(PreviewLine());
-  }
-  pfs_.BeginSection();
-  PreviewSection s;
-  s.firm_name = FirmName(rec);
-  s.firm_dir = FirmDir(rec);
-  sections_.push_back(std::move(s));
+  ctx_->log.SetColour(14);
+  ctx_->log.Line(PreviewLine());
+  section_ = PreviewSection{};
+  section_.firm_name = FirmName(rec);
+  section_.firm_dir = FirmDir(rec);
 }
 
 int PreviewRun::FirmInserting(const Text&, ConstBytes, int32_t) {
-  if (!sections_.empty()) sections_.back().listed = true;
+  section_.listed = true;
   return dos::kOk;
 }
 

@@ -32,21 +32,30 @@ class PreviewRun : public RunKeeper, public FirmRecorder {
   int FirmInserting(const Text& list, ConstBytes rec, int32_t before) override;
   void FirmDone() override {}
 
-  /// The report's lines, and what they were made of (after `Finish`).
-  const std::vector<Text>& report() const { return report_; }
+  /// Keeps every change and section (for a test; a run keeps one firm's).
+  void KeepEverything() { keep_everything_ = true; }
   const std::vector<PreviewChange>& changes() const { return changes_; }
   const std::vector<PreviewSection>& sections() const { return sections_; }
+  /// The report's lines on the screen (after `Finish`).
+  const std::vector<Text>& report() const { return report_; }
   const RunPlace& place() const { return place_; }
 
  private:
   void Say(Context& ctx, const Text& line, uint8_t colour);
+  /// Hands the part of the run done with over to the transcript and the
+  /// summary, and lets the space forget it.
+  void Settle(Context& ctx);
 
   PreviewFileSystem& pfs_;
   FileSystem& real_;
   RunPlace place_;
   std::unique_ptr<interim::Transcript> transcript_;
+  PreviewSection section_;  ///< the part of the run in hand
+  bool keep_everything_ = false;
   std::vector<PreviewSection> sections_;
   std::vector<PreviewChange> changes_;
+  std::vector<Text> summary_;  ///< two lines a part, for the screen
+  PreviewTally total_;
   std::vector<Text> report_;
   Context* ctx_ = nullptr;
 };
