@@ -34,6 +34,7 @@ enum class JournalKind : char {
   kUndoBegin = 'b',      ///< number: taking back that entry starts
   kUndoDone = 'd',       ///< number: that entry is taken back
   kUndoSkipped = 's',    ///< number: that entry stays (its file changed since, or the user chose so)
+  kUndoReleased = 'r',   ///< number: that entry, begun, was not reached after all
   kUndoEnd = 'e',        ///< everything that could be taken back is
 };
 

@@ -55,6 +55,9 @@ struct Expected {
   Text path;
 };
 
+/// Steps whose beginnings are forced to the disk together.
+constexpr std::size_t kBatch = 64;
+
 /// What an earlier undo did with an entry, by the entry's number.
 enum Status : uint8_t { kOpen = 0, kFailedChange, kBegun, kDone, kSkipped };
 
@@ -66,53 +69,44 @@ class Undo {
   UndoOutcome Run() {
     const Text journal = run_dir_ + kJournalName;
     int64_t next_seq = 0;
-    std::vector<std::pair<int64_t, Status>> marks;
     int e = JournalReader::Open(fs_, journal, [&](const JournalEntry& entry) {
       next_seq = std::max(next_seq, entry.seq + 1);
+      if (status_.size() < static_cast<std::size_t>(next_seq)) status_.resize(static_cast<std::size_t>(next_seq), kOpen);
+      if (entry.kind == JournalKind::kRun) recorded_root_ = entry.path2;
+      // Marks come after their entries, in the order they were made.
+      if (entry.number < 0 || entry.number >= entry.seq) return;
+      uint8_t& s = status_[static_cast<std::size_t>(entry.number)];
       switch (entry.kind) {
-        case JournalKind::kRun: recorded_root_ = entry.path2; break;
-        case JournalKind::kFailed: marks.emplace_back(entry.number, kFailedChange); break;
-        case JournalKind::kUndoBegin: marks.emplace_back(entry.number, kBegun); break;
-        case JournalKind::kUndoDone: marks.emplace_back(entry.number, kDone); break;
-        case JournalKind::kUndoSkipped: marks.emplace_back(entry.number, kSkipped); break;
+        case JournalKind::kFailed: s = kFailedChange; break;
+        case JournalKind::kUndoBegin: s = kBegun; break;
+        case JournalKind::kUndoDone: s = kDone; break;
+        case JournalKind::kUndoSkipped: s = kSkipped; break;
+        case JournalKind::kUndoReleased:
+          if (s == kBegun) s = kOpen;
+          break;
         default: break;
       }
     }, &reader_);
     if (e != dos::kOk) return Fail(e, journal);
-    status_.assign(static_cast<std::size_t>(next_seq), kOpen);
-    for (auto [seq, status] : marks) {
-      if (seq >= 0 && seq < next_seq) {
-        uint8_t& s = status_[static_cast<std::size_t>(seq)];
-        // A later mark says more than an earlier one (done after begun).
-        s = std::max<uint8_t>(s, status);
-      }
-    }
     UndoOutcome checked = CheckChangedSince();
     if (checked.result != UndoResult::kDone) return checked;
     if (int err = JournalWriter::Open(fs_, journal, next_seq, &writer_)) return Fail(err, journal);
     JournalEntry entry;
+    std::vector<JournalEntry> batch;
     for (std::size_t i = reader_->count(); i-- > 0;) {
       if (int err = reader_->Read(i, &entry)) return Fail(err, journal);
       // An entry begun and not done is done again: every step can be.
       const uint8_t status = StatusOf(entry.seq);
       if (!IsChange(entry.kind) || (status != kOpen && status != kBegun)) continue;
-      if (hooks_.StopRequested()) {
-        writer_->Sync();
-        outcome_.result = UndoResult::kStopped;
-        return outcome_;
-      }
       if (InvolvesChanged(entry)) {
         if (int err = Mark(JournalKind::kUndoSkipped, entry.seq, false)) return Fail(err, journal);
         ++outcome_.skipped;
         continue;
       }
-      if (int err = Mark(JournalKind::kUndoBegin, entry.seq, true)) return Fail(err, journal);
-      Text failed_path;
-      if (int err = Reverse(entry, &failed_path)) return Fail(err, failed_path);
-      if (int err = Mark(JournalKind::kUndoDone, entry.seq, false)) return Fail(err, journal);
-      status_[static_cast<std::size_t>(entry.seq)] = kDone;
-      ++outcome_.steps;
+      batch.push_back(std::move(entry));
+      if (batch.size() == kBatch && !RunBatch(&batch)) return outcome_;
     }
+    if (!RunBatch(&batch)) return outcome_;
     if (int err = Mark(JournalKind::kUndoEnd, 0, true)) return Fail(err, journal);
     writer_->Close();
     RemoveBackups();
@@ -120,6 +114,53 @@ class Undo {
   }
 
  private:
+  // Takes back a batch of steps. Their beginnings are forced to the disk
+  // together, before the first of them: a power cut then leaves them begun,
+  // and the next undo takes them again. Steps not reached (on a stop or a
+  // failure) are released, so that the next undo checks their files again.
+  // False when the undo ends here.
+  bool RunBatch(std::vector<JournalEntry>* batch) {
+    const Text journal = run_dir_ + kJournalName;
+    for (const JournalEntry& e : *batch) {
+      if (int err = Mark(JournalKind::kUndoBegin, e.seq, false)) {
+        Fail(err, journal);
+        return false;
+      }
+    }
+    if (!batch->empty()) {
+      if (int err = writer_->Sync()) {
+        Fail(err, journal);
+        return false;
+      }
+    }
+    for (std::size_t k = 0; k < batch->size(); ++k) {
+      const JournalEntry& e = (*batch)[k];
+      if (hooks_.StopRequested()) {
+        Release(*batch, k);
+        outcome_.result = UndoResult::kStopped;
+        return false;
+      }
+      Text failed_path;
+      int err = Reverse(e, &failed_path);
+      if (err == dos::kOk) err = Mark(JournalKind::kUndoDone, e.seq, false);
+      if (err != dos::kOk) {
+        // The step that failed stays begun: it may be half done.
+        Release(*batch, k + 1);
+        Fail(err, failed_path.empty() ? journal : failed_path);
+        return false;
+      }
+      status_[static_cast<std::size_t>(e.seq)] = kDone;
+      ++outcome_.steps;
+    }
+    batch->clear();
+    return true;
+  }
+
+  void Release(const std::vector<JournalEntry>& batch, std::size_t from) {
+    for (std::size_t k = from; k < batch.size(); ++k) Mark(JournalKind::kUndoReleased, batch[k].seq, false);
+    writer_->Sync();
+  }
+
   uint8_t StatusOf(int64_t seq) const {
     return seq >= 0 && static_cast<std::size_t>(seq) < status_.size() ? status_[static_cast<std::size_t>(seq)]
                                                                       : uint8_t{kOpen};

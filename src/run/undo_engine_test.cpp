@@ -416,6 +416,20 @@ TEST_F(UndoTest, AStoppedUndoGoesOnWhereItStopped) {
   EXPECT_EQ(DescribeDifference(before, Snapshot()), "");
 }
 
+TEST_F(UndoTest, FilesNotReachedBeforeAStopAreCheckedAgain) {
+  Record([&](FileSystem& fs) { kScenarios[0].run(*this, fs); });
+  TestHooks first(fs);
+  first.stop_after = 1;  // x.kst, the newest, is removed; the rest is not reached
+  ASSERT_EQ(Undo(first).result, UndoResult::kStopped);
+  EXPECT_FALSE(env.Exists("new/FIRMA/_2019/x.kst"));
+  env.WriteFile("new/FIRMA/a.rek", "typed in since");
+  TestHooks rest(fs);
+  EXPECT_EQ(Undo(rest).result, UndoResult::kDone);
+  EXPECT_EQ(rest.asked, std::vector<Text>{New("FIRMA/a.rek")});
+  EXPECT_EQ(env.ReadFile("new/FIRMA/a.rek"), "typed in since");
+  EXPECT_FALSE(env.Exists("new/FIRMA/_2019"));
+}
+
 TEST_F(UndoTest, FirmsOthersEnteredSinceStayInTheList) {
   env.WriteFile("new/LISTA.DAT", "ALFA");
   before = Snapshot();
