@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
+#include "run/context.h"
 #include "app/program.h"
 #include "firms/firm_list.h"
-#include "platform/faulty_file_system.h"
-#include "platform/headless_console.h"
+#include "support/faulty_file_system.h"
+#include "support/headless_console.h"
 #include "platform/path_key.h"
 #include "platform/posix_file_system.h"
 #include "platform/preview_file_system.h"

@@ -1,11 +1,10 @@
 #include "app/program.h"
 
-#include "app/context.h"
-#include "app/exit.h"
-#include "app/location.h"
 #include "firms/firm_list.h"
+#include "platform/exit_request.h"
 #include "platform/journaling_file_system.h"
 #include "platform/preview_file_system.h"
+#include "run/context.h"
 #include "run/preview_run.h"
 #include "run/reversible_run.h"
 #include "run/undo_run.h"
@@ -15,6 +14,7 @@
 #include "text/format.h"
 #include "transfer/firm_loop.h"
 #include "transfer/global_data.h"
+#include "wizard/location_file.h"
 #include "wizard/wizard.h"
 
 namespace qz {
@@ -85,6 +85,37 @@ Stages DefaultStages() {
   return s;
 }
 
+void ShowUsage(Context& ctx) {
+  const Text lines[] = {
+      "Program do kopiowania wybranych danych do nowego RUR_QZ."_cp,
+      "z wersji VO980 (2018) na DO990 (2019)"_cp,
+      Text(70, '\xC4'),
+      Text(),
+      "Uruchom qz18-19 [Katalog_danych_,2019]"_cp,
+      "gdzie:"_cp,
+      "Katalog danych - lokalizacja istniejącego katalogu na rok 2019"_cp,
+      "Katalogu w którym jest program qz18-19.EXE można umieścić"_cp,
+      "plik o nazwie qz18-19.LST w którym można w kolejnych wierszach"_cp,
+      "wpisać nazwy plików, jakie będą automatycznie kopiowane z katalogu"_cp,
+      "danych firmy na rok nastepny"_cp,
+      Text(),
+      "qz18-19 /podglad [Katalog_danych_2019]   (także --preview)"_cp,
+      "  przebieg na próbę: program pyta i pracuje jak zwykle, ale nie zmienia"_cp,
+      "  żadnego pliku instalacji; na końcu pokazuje (i zapisuje w folderze"_cp,
+      "  qz18-19 katalogu danych 2019), co zrobiłby prawdziwy przebieg."_cp,
+      "qz18-19 /cofnij [Katalog_danych_2019]    (także --undo)"_cp,
+      "  cofa przebieg: każdy przebieg zapisuje w folderze qz18-19 dziennik"_cp,
+      "  zmian i kopie plików, które zastępuje; cofnięcie usuwa to, co przebieg"_cp,
+      "  utworzył, przywraca zastąpione pliki i nazwy, zdejmuje jego firmy z listy"_cp,
+      "  firm. Pliki zmienione od przebiegu zostają (program pyta). Cofać można"_cp,
+      "  od najnowszego przebiegu; przerwane cofanie można dokończyć."_cp,
+      Text(),
+  };
+  for (const Text& line : lines) ctx.console.PrintLine(line);
+  ctx.log.WaitKey();
+  throw ExitRequest{0};
+}
+
 void StartUp(Context& ctx) {
   YearPaths& paths = ctx.run.paths;
   Screen& screen = ctx.console.screen();
@@ -118,12 +149,12 @@ void StartUp(Context& ctx) {
 
   // 7. The header and its rule.
   screen.SetCursorShape(CursorShape::kHidden);
-  ctx.log.SetColour(10);
+  ctx.log.SetColour(log_colour::kHighlight);
   ctx.log.Clear(true);
   ctx.log.Line(ProgramHeader());
-  ctx.log.SetColour(15);
+  ctx.log.SetColour(log_colour::kBright);
   ctx.log.Line(Text(80, '\xC4'));
-  ctx.log.SetColour(7);
+  ctx.log.SetColour(log_colour::kNormal);
 }
 
 void RunTransfers(Context& ctx, const Stages& stages) {

@@ -31,7 +31,7 @@ bool SameListedFirm(ConstBytes a, ConstBytes b) {
   return UpperPL(FirmListKey(a)) == UpperPL(FirmListKey(b));
 }
 
-int32_t CountListedFirm(Context& ctx, const Text& name, ConstBytes rec) {
+int32_t CountListedFirm(SharedEnv& ctx, const Text& name, ConstBytes rec) {
   FirmListFile list(ctx, name);
   if (!list.Exists()) return list.last_error() == dos::kOk || list.last_error() == dos::kFileNotFound ||
                                      list.last_error() == dos::kNoMoreFiles
@@ -51,7 +51,7 @@ int32_t CountListedFirm(FirmListFile& list, ConstBytes rec) {
   }));
 }
 
-int RemoveListedFirm(Context& ctx, const Text& name, ConstBytes rec, int64_t before, bool* removed) {
+int RemoveListedFirm(SharedEnv& ctx, const Text& name, ConstBytes rec, int64_t before, bool* removed) {
   *removed = false;
   FirmListFile list(ctx, name);
   if (!list.Exists()) {

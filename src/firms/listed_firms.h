@@ -8,7 +8,7 @@
 
 namespace qz {
 
-struct Context;
+struct SharedEnv;
 class FirmListFile;
 
 /// True when two firm list records name the same firm: equal keys (name,
@@ -17,7 +17,7 @@ bool SameListedFirm(ConstBytes a, ConstBytes b);
 
 /// How many records of the firm list `name` name the same firm as `rec`;
 /// 0 when the list is missing, -1 when it cannot be read.
-int32_t CountListedFirm(Context& ctx, const Text& name, ConstBytes rec);
+int32_t CountListedFirm(SharedEnv& ctx, const Text& name, ConstBytes rec);
 /// The same for a list that is open.
 int32_t CountListedFirm(FirmListFile& list, ConstBytes rec);
 
@@ -28,7 +28,7 @@ int32_t CountListedFirm(FirmListFile& list, ConstBytes rec);
 /// inserting does, and moves the records after it down; a failed write
 /// puts back what it moved. `*removed` tells whether a record went; the
 /// result is 0 or the error that stopped it (the list is then as before).
-int RemoveListedFirm(Context& ctx, const Text& name, ConstBytes rec, int64_t before, bool* removed);
+int RemoveListedFirm(SharedEnv& ctx, const Text& name, ConstBytes rec, int64_t before, bool* removed);
 
 }  // namespace qz
 

@@ -1,9 +1,9 @@
 #include "run/preview_run.h"
 
-#include "app/context.h"
+#include "run/context.h"
 #include "firms/firm_list.h"
 #include "platform/path_key.h"
-#include "sharedfile/box_text.h"
+#include "ui/box_text.h"
 #include "text/cp852.h"
 #include "ui/message_box.h"
 
@@ -26,7 +26,7 @@ Text PreviewTitle() { return "qzTarvo - Konwerter 2018-2019 - PODGLĄD (bez zmia
 
 PreviewRun::~PreviewRun() {
   pfs_.End();
-  if (ctx_ != nullptr && ctx_->recorder == this) ctx_->recorder = nullptr;
+  if (ctx_ != nullptr && ctx_->transfer.recorder == this) ctx_->transfer.recorder = nullptr;
 }
 
 void PreviewRun::Announce(Context& ctx) {
@@ -68,7 +68,7 @@ bool PreviewRun::Start(Context& ctx) {
   }
   section_ = PreviewSection{};
   ctx_ = &ctx;
-  ctx.recorder = this;
+  ctx.transfer.recorder = this;
   Say(ctx, PreviewLine(), 14);
   return true;
 }
@@ -94,7 +94,7 @@ void PreviewRun::Settle(Context& ctx) {
 }
 
 void PreviewRun::Finish(Context& ctx, bool completed) {
-  if (ctx.recorder == this) ctx.recorder = nullptr;
+  if (ctx.transfer.recorder == this) ctx.transfer.recorder = nullptr;
   if (!pfs_.diverting()) return;
   if (completed) {
     Settle(ctx);

@@ -1,9 +1,9 @@
 #include "run/reversible_run.h"
 
-#include "app/context.h"
+#include "run/context.h"
 #include "firms/firm_list.h"
 #include "run/undo_engine.h"
-#include "sharedfile/box_text.h"
+#include "ui/box_text.h"
 #include "text/cp852.h"
 #include "ui/message_box.h"
 
@@ -11,7 +11,7 @@ namespace qz {
 
 ReversibleRun::~ReversibleRun() {
   jfs_.End();
-  if (ctx_ != nullptr && ctx_->recorder == this) ctx_->recorder = nullptr;
+  if (ctx_ != nullptr && ctx_->transfer.recorder == this) ctx_->transfer.recorder = nullptr;
 }
 
 int ReversibleRun::Open(Context& ctx) {
@@ -34,7 +34,7 @@ bool ReversibleRun::Start(Context& ctx) {
   int e = Open(ctx);
   if (e == dos::kOk) {
     ctx_ = &ctx;
-    ctx.recorder = this;
+    ctx.transfer.recorder = this;
     return true;
   }
   journal_.reset();
@@ -45,7 +45,7 @@ bool ReversibleRun::Start(Context& ctx) {
 }
 
 void ReversibleRun::Finish(Context& ctx, bool completed) {
-  if (ctx.recorder == this) ctx.recorder = nullptr;
+  if (ctx.transfer.recorder == this) ctx.transfer.recorder = nullptr;
   if (!journal_) return;
   if (completed) {
     JournalEntry end;

@@ -1,8 +1,8 @@
 #include "run/run_place.h"
 
-#include "app/context.h"
-#include "app/exit.h"
-#include "sharedfile/box_text.h"
+#include "run/context.h"
+#include "platform/exit_request.h"
+#include "ui/box_text.h"
 #include "text/cp852.h"
 #include "ui/message_box.h"
 

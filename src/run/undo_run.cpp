@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/context.h"
+#include "run/context.h"
 #include "firms/listed_firms.h"
 #include "platform/keys.h"
 #include "platform/name_match.h"
 #include "platform/path_key.h"
 #include "run/run_place.h"
-#include "sharedfile/box_text.h"
+#include "ui/box_text.h"
 #include "text/cp852.h"
 #include "text/format.h"
 #include "ui/commands.h"

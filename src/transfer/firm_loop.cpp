@@ -1,20 +1,24 @@
 #include "transfer/firm_loop.h"
 
-#include "app/context.h"
-#include "app/text_pass.h"
 #include "firms/firm_list.h"
 #include "firms/firm_selection.h"
 #include "firms/listed_firms.h"
-#include "sharedfile/box_text.h"
-#include "transfer/convert_firm.h"
 #include "text/cp852.h"
+#include "text/record_moves.h"
+#include "transfer/convert_firm.h"
+#include "transfer/transfer_context.h"
+#include "ui/box_text.h"
 #include "ui/message_box.h"
 
 namespace qz {
 
 namespace {
 
-void ConvertChosenFirms(Context& ctx, FirmTable& table) {
+// The texts of a firm list record that go through the text pass.
+constexpr FieldMove kFirmListTexts[] = {Pass(firm_list::kNameOff, firm_list::kNameMax),
+                                        Pass(firm_list::kInfoOff, firm_list::kInfoMax)};
+
+void ConvertChosenFirms(TransferContext& ctx, FirmTable& table) {
   FirmListFile list(ctx, ctx.run.paths.target_root + ctx.firms.list_name);
   if (!list.Open(OpenKind::kOpenOrCreate, RetryMode::kSilent)) {
     ErrorBox(ctx.ui, BoxText({Centred("Brak dostepu do pliku"), Centred(list.name())}));
@@ -34,8 +38,7 @@ void ConvertChosenFirms(Context& ctx, FirmTable& table) {
       if (ctx.recorder != nullptr) ctx.recorder->FirmDone();
       continue;
     }
-    PutText(rec, firm_list::kNameOff, firm_list::kNameMax, PassText(FirmName(rec)));
-    PutText(rec, firm_list::kInfoOff, firm_list::kInfoMax, PassText(FirmInfo(rec)));
+    PassTextsInPlace(rec, kFirmListTexts);
     if (ctx.recorder != nullptr) {
       // How many of the list name this firm before it is entered tells
       // taking the run back which of them is the run's.
@@ -52,9 +55,9 @@ void ConvertChosenFirms(Context& ctx, FirmTable& table) {
 
 }  // namespace
 
-void RunFirmTransfers(Context& ctx) { RunFirmTransfers(ctx, ChooseFirms); }
+void RunFirmTransfers(TransferContext& ctx) { RunFirmTransfers(ctx, ChooseFirms); }
 
-void RunFirmTransfers(Context& ctx, const FirmChooser& choose) {
+void RunFirmTransfers(TransferContext& ctx, const FirmChooser& choose) {
   FirmTable table;
   if (choose(ctx, table)) ConvertChosenFirms(ctx, table);
   FreeFirmTable(table);
