@@ -95,6 +95,25 @@ TEST(InputLineTest, PasteTakesTheClipboardUpToItsFirstLineEnd) {
   EXPECT_EQ(value, "first li");
 }
 
+TEST(InputLineTest, PasteLeavesTheInputLinesOwnClipboardAlone) {
+  UiWorld w;
+  auto page = MakePage(w);
+  Text first = "do zachowania";
+  Text second = "stary";
+  page->Insert(std::make_unique<InputLine>(nullptr, 2, 2, 20, &first));
+  page->Insert(std::make_unique<InputLine>(nullptr, 2, 3, 20, &second));
+  w.console.SetClipboard("wklejone\ndruga linia");
+  // Ctrl+K keeps the first line's text; a paste into it and a Ctrl+W in the
+  // second line then give each its own text.
+  w.console.Type("Ctrl+K");
+  w.console.Key(key::kIns, 0x23);
+  w.console.Type("Tab Ctrl+W Esc");
+  page->Run();
+  EXPECT_EQ(first, "wklejone");
+  EXPECT_EQ(second, "do zachowania");
+  EXPECT_EQ(w.ui.clipboard(), "do zachowania");
+}
+
 TEST(InputLineTest, DrawsPlainOrMaskedInTheInputColours) {
   UiWorld w;
   auto page = MakePage(w);
