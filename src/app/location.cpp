@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/context.h"
-#include "app/exit.h"
 #include "copy/text_file.h"
 #include "text/cp852.h"
 
@@ -29,26 +28,6 @@ void SetProgramLocation(const Text& program_path, YearPaths* paths) {
 Text ExtraFileListName(const YearPaths& paths) { return paths.program_base + ".LST"; }
 
 Text LocationFileName(const YearPaths& paths) { return paths.program_base + ".PTH"; }
-
-void ShowUsage(Context& ctx) {
-  const Text lines[] = {
-      "Program do kopiowania wybranych danych do nowego RUR_QZ."_cp,
-      "z wersji VO980 (2018) na DO990 (2019)"_cp,
-      Text(70, '\xC4'),
-      Text(),
-      "Uruchom qz18-19 [Katalog_danych_,2019]"_cp,
-      "gdzie:"_cp,
-      "Katalog danych - lokalizacja istniejącego katalogu na rok 2019"_cp,
-      "Katalogu w którym jest program qz18-19.EXE można umieścić"_cp,
-      "plik o nazwie qz18-19.LST w którym można w kolejnych wierszach"_cp,
-      "wpisać nazwy plików, jakie będą automatycznie kopiowane z katalogu"_cp,
-      "danych firmy na rok nastepny"_cp,
-      Text(),
-  };
-  for (const Text& line : lines) ctx.console.PrintLine(line);
-  ctx.log.WaitKey();
-  throw ExitRequest{0};
-}
 
 void ReadExtraFileList(Context& ctx) {
   std::unique_ptr<TextReader> reader;

@@ -19,10 +19,6 @@ Text ExtraFileListName(const YearPaths& paths);
 /// The location file: `ProgramBase` + ".PTH".
 Text LocationFileName(const YearPaths& paths);
 
-/// Writes the usage text as plain console lines, waits for a key and ends
-/// the process with exit code 0 (throws `ExitRequest`).
-[[noreturn]] void ShowUsage(Context& ctx);
-
 /// Reads the list file into `ExtraFileList`: one name per line, cut to 25
 /// characters. A missing or unreadable file leaves the list as it is; a
 /// read error ends the reading.

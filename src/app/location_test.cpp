@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/exit.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
 
@@ -123,24 +122,6 @@ TEST_F(LocationFilesTest, WriteErrorsAreReported) {
   env.WriteFile("BIN/.keep", "");
   env.fs.FailNth(FsOp::kWrite, 1, dos::kDiskFull);
   EXPECT_EQ(WriteLocationFile(env.ctx), dos::kDiskFull);
-}
-
-TEST_F(LocationFilesTest, UsageTextThenKeyThenExit) {
-  env.console.TypeAhead("Enter \"x\"");
-  try {
-    ShowUsage(env.ctx);
-    FAIL() << "usage returned";
-  } catch (const ExitRequest& e) {
-    EXPECT_EQ(e.code, 0);
-  }
-  const auto& lines = env.console.printed();
-  ASSERT_EQ(lines.size(), 12u);
-  EXPECT_EQ(lines[0], "Program do kopiowania wybranych danych do nowego RUR_QZ.");
-  EXPECT_EQ(lines[2], Text(70, '\xC4'));
-  EXPECT_EQ(lines[3], "");
-  EXPECT_EQ(lines[6], "Katalog danych - lokalizacja istniejącego katalogu na rok 2019"_cp);
-  EXPECT_EQ(lines[11], "");
-  EXPECT_EQ(env.console.pending(), 0u);
 }
 
 }  // namespace

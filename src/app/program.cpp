@@ -3,6 +3,7 @@
 #include "app/context.h"
 #include "app/exit.h"
 #include "app/location.h"
+#include "app/usage.h"
 #include "firms/firm_list.h"
 #include "sharedfile/temp_dir.h"
 #include "text/cp852.h"
@@ -17,11 +18,6 @@ namespace {
 
 constexpr uint16_t kStartGlobalData = 0x0001;  // "Dane Globalne z"
 constexpr uint16_t kStartFirms = 0x0002;       // "Dane pózniej wskazanych firm"
-
-// True when the first parameter asks for the usage text.
-bool AsksForUsage(const Text& arg) {
-  return arg.find('?') != Text::npos || arg == "--help" || arg == "-h";
-}
 
 // "X:" at the start of a path: a drive letter and its colon.
 bool HasDriveLetter(const Text& path) {

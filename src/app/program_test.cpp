@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/exit.h"
+#include "app/usage.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
 
@@ -73,7 +74,7 @@ TEST_F(ProgramTest, QuestionMarkShowsUsage) {
     e.process.args = {"/opt/qz/qz18-19", arg};
     e.console.Type("Enter");
     EXPECT_EQ(RunProgram(e.ctx, NoTransferStages()), 0) << arg;
-    ASSERT_EQ(e.console.printed().size(), 12u) << arg;
+    ASSERT_EQ(e.console.printed(), UsageText()) << arg;
     EXPECT_EQ(e.console.printed()[4], "Uruchom qz18-19 [Katalog_danych_,2019]");
     EXPECT_EQ(e.Row(1), std::string(80, ' ')) << arg;  // no header: the run never began
     EXPECT_EQ(e.console.screen().title(), "qzTarvo - Konwerter 2018-2019");
