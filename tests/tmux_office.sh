@@ -63,8 +63,23 @@ wait_for() {  # text [seconds]
   done
   fail "\"$1\" did not appear"
 }
-# Starts the program on the new installation; its exit code goes to $work/exit.
-start_program() {
-  tmux -L "$socket" -u new-session -d -s run -x 80 -y 25 \
-    "cd '$work' && LANG=C.UTF-8 ./bin/qz18-19 '$work/RUR_2019/'; echo \$? >'$work/exit'; sleep 30"
+# Starts the program on the new installation in a window of 80 x `rows`
+# (25 unless given); its exit code goes to $work/exit, and every byte it
+# sends to the terminal to $work/sent.
+start_program() {  # [rows]
+  tmux -L "$socket" -u new-session -d -s run -x 80 -y "${1:-25}" \
+    "sleep 0.3; cd '$work' && LANG=C.UTF-8 ./bin/qz18-19 '$work/RUR_2019/'; echo \$? >'$work/exit'; sleep 30"
+  tmux -L "$socket" pipe-pane -o -t run "cat >>'$work/sent'"
+}
+# Waits for the program's end and checks its exit code.
+expect_exit() {  # code
+  for ((i = 0; i < 50; i++)); do
+    [[ -s "$work/exit" ]] && break
+    sleep 0.1
+  done
+  [[ "$(cat "$work/exit" 2>/dev/null)" == "$1" ]] || fail "exit code $(cat "$work/exit" 2>/dev/null)"
+}
+# True when the program sent `bytes` (printf notation) to the terminal.
+sent() {  # bytes
+  grep -qF -- "$(printf "$1")" "$work/sent"
 }

@@ -22,12 +22,16 @@ namespace {
 // Switches the terminal into the program's modes: alternate screen (the
 // user's screen comes back at the end), title saved on the terminal's title
 // stack, no auto-wrap (the bottom-right cell must not scroll), cursor hidden,
-// SGR mouse reports of presses and releases, bracketed paste.
-constexpr std::string_view kEnterModes =
-    "\x1b[?1049h\x1b[22;0t\x1b[?7l\x1b[?25l\x1b[?1000h\x1b[?1006h\x1b[?2004h";
-// Application keypad mode: keypad + and - send keys of their own.
-constexpr std::string_view kKeypadOn = "\x1b=";
-constexpr std::string_view kKeypadOff = "\x1b>";
+// bracketed paste.
+constexpr std::string_view kEnterModes = "\x1b[?1049h\x1b[22;0t\x1b[?7l\x1b[?25l\x1b[?2004h";
+// SGR mouse reports of presses and releases.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+// Application keypad mode: keypad + and - send keys of their own. xterm
+// keeps it only while Num Lock is off, unless its Num Lock handling (mode
+// 1035) is off, which is saved first and restored at the end.
+constexpr std::string_view kKeypadOn = "\x1b=\x1b[?1035s\x1b[?1035l";
+constexpr std::string_view kKeypadOff = "\x1b[?1035r\x1b>";
 // xterm's modifyOtherKeys, level 2: Ctrl+M and the like come as reports of
 // their own instead of the control character Enter also sends. A terminal
 // without it ignores the request.
@@ -50,8 +54,7 @@ constexpr std::string_view kCancel = "\x18";
 // colours before it is left: a terminal without one (GNU screen as it comes)
 // shows the program's screen afterwards, and must not be left painted black.
 constexpr std::string_view kLeaveModes =
-    "\x1b[0m\x1b[H\x1b[2J\x1b[?2004l\x1b[?1006l\x1b[?1000l\x1b[0 q\x1b[?25h\x1b[?7h"
-    "\x1b[?1049l\x1b[23;0t";
+    "\x1b[0m\x1b[H\x1b[2J\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l\x1b[23;0t";
 
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
 constexpr std::size_t kSignalCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
@@ -162,8 +165,11 @@ struct TerminalConsole::Os {
   bool handlers_installed = false;
 };
 
-TerminalTraits TerminalTraits::ForTerm(std::string_view term) {
+TerminalTraits TerminalTraits::ForTerminal(std::string_view term, bool gnu_screen) {
   TerminalTraits t;
+  // GNU screen holds a lone Esc back while mouse reports are on, until the
+  // next key comes (and makes the two Alt+key).
+  if (gnu_screen) t.mouse = false;
   // The Linux console sends the same keys for the keypad's digits and its
   // arrows in application keypad mode, knows none of the key reports, and
   // cannot change its size.
@@ -177,8 +183,10 @@ TerminalTraits TerminalTraits::ForTerm(std::string_view term) {
 
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(Clock& clock, std::string* error) {
   const char* term = std::getenv("TERM");
+  // Inside GNU screen STY is set; a tmux started there sets TMUX as well.
+  const bool gnu_screen = std::getenv("STY") != nullptr && std::getenv("TMUX") == nullptr;
   return OpenOn(clock, STDIN_FILENO, STDOUT_FILENO, error,
-                TerminalTraits::ForTerm(term != nullptr ? term : ""));
+                TerminalTraits::ForTerminal(term != nullptr ? term : "", gnu_screen));
 }
 
 std::unique_ptr<TerminalConsole> TerminalConsole::OpenOn(Clock& clock, int in_fd, int out_fd,
@@ -244,6 +252,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::OpenOn(Clock& clock, int in_fd
   // The way out, ready before the first mode is switched on, so that a
   // signal arriving from here on finds it.
   std::string leave;
+  if (traits.mouse) leave += kMouseOff;
   if (traits.keypad_mode) leave += kKeypadOff;
   if (traits.key_reports) leave += kModifyKeysOff;
   leave += kLeaveModes;
@@ -270,6 +279,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::OpenOn(Clock& clock, int in_fd
   os->handlers_installed = true;
 
   std::string enter(kEnterModes);
+  if (traits.mouse) enter += kMouseOn;
   if (traits.keypad_mode) enter += kKeypadOn;
   if (traits.key_reports) enter += kModifyKeysOn;
   WriteAll(out_fd, enter);

@@ -34,15 +34,19 @@ struct TerminalTraits {
   /// A window smaller than 80 x 25 is asked to grow (xterm's window
   /// operation "CSI 8 ; rows ; cols t").
   bool resize_request = true;
+  /// Mouse reports.
+  bool mouse = true;
 
-  /// The traits for a `TERM` value: the Linux console gets none of these.
-  static TerminalTraits ForTerm(std::string_view term);
+  /// The traits for a `TERM` value, inside GNU screen or not: the Linux
+  /// console gets no keypad mode, key reports or resizing, GNU screen no
+  /// mouse.
+  static TerminalTraits ForTerminal(std::string_view term, bool gnu_screen);
 };
 
 /// The console on a POSIX terminal (xterm, VTE, tmux, GNU screen, the Linux
 /// console). While open the terminal is in raw mode on its alternate screen,
-/// with mouse reporting, bracketed paste, application keypad mode and
-/// extended key reports on; the program's screen is drawn at its top-left
+/// with bracketed paste, mouse reporting, application keypad mode and
+/// extended key reports on (as far as its `TerminalTraits` allow); the program's screen is drawn at its top-left
 /// corner. A window smaller than 80 x 25 is asked to grow; where it does
 /// not, the terminal shows a request to enlarge it, and keys typed while
 /// that shows are dropped. `Restore` gives the terminal back as it was; it
@@ -58,7 +62,7 @@ class TerminalConsole : public Console {
   static constexpr uint64_t kAnswerWaitAtExitMs = 200;
 
   /// Takes over the terminal of standard input and output, with the traits
-  /// of `TERM`. Returns null and a message (UTF-8, for the user) when either
+  /// of `TERM` and of GNU screen where the program runs inside it. Returns null and a message (UTF-8, for the user) when either
   /// is not a terminal.
   static std::unique_ptr<TerminalConsole> Open(Clock& clock, std::string* error);
   /// The same on the given descriptors (tests open a pseudo-terminal).

@@ -207,14 +207,16 @@ TEST(TerminalConsole, KeypadAndKeyReportsAreAskedForAndUndoneOnTheWayOut) {
 }
 
 TEST(TerminalConsole, TheLinuxConsoleIsLeftInItsOwnKeyboardModes) {
-  EXPECT_TRUE(TerminalTraits::ForTerm("xterm-256color").keypad_mode);
-  EXPECT_TRUE(TerminalTraits::ForTerm("screen").key_reports);
+  EXPECT_TRUE(TerminalTraits::ForTerminal("xterm-256color", false).keypad_mode);
+  EXPECT_TRUE(TerminalTraits::ForTerminal("screen", false).mouse);
+  EXPECT_TRUE(TerminalTraits::ForTerminal("screen", true).key_reports);
+  EXPECT_FALSE(TerminalTraits::ForTerminal("screen", true).mouse);
   SteadyClock clock;
   Pty pty(80, 24);
   ASSERT_GE(pty.slave, 0);
   std::string error;
   auto console = TerminalConsole::OpenOn(clock, pty.slave, pty.slave, &error,
-                                         TerminalTraits::ForTerm("linux"));
+                                         TerminalTraits::ForTerminal("linux", false));
   ASSERT_NE(console, nullptr) << error;
   console->Restore();
   const std::string sent = pty.Read();
