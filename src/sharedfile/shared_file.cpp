@@ -37,7 +37,7 @@ void IoFatal(Context& ctx, const Text& what) {
 
 SharedFile::SharedFile(Context& ctx, const Text& name, uint16_t rec_size)
     : ctx_(ctx),
-      name_(name.substr(0, kMaxName)),
+      name_(name),
       open_mode_(open_mode::kReadWrite | open_mode::kDenyNone),
       rec_size_(rec_size == 0 ? 1 : rec_size) {}
 
@@ -228,7 +228,7 @@ bool SharedFile::Open(OpenKind kind, RetryMode retry) {
     case OpenKind::kCreateNew:
       return Create(kCreated);
     case OpenKind::kCreateTemp:
-      name_ = MakeTempName(ctx_, name_, ".tmp").substr(0, kMaxName);
+      name_ = MakeTempName(ctx_, name_, ".tmp");
       return Create(kTempCreated);
   }
   return false;

@@ -335,7 +335,7 @@ TEST(SharedFileRecords, ReadFailureZeroFillsAndSeekEndCounts) {
   WriteNames(env, "R.DAT", {NameRec("A"), NameRec("B")});
   env.WriteFile("R.DAT", env.ReadFile("R.DAT") + "xyz");  // a short tail is no record
   NameFile f(env.ctx, env.Path("R.DAT") + Text(100, 'x'));
-  EXPECT_EQ(f.name().size(), SharedFile::kMaxName);
+  EXPECT_EQ(f.name(), env.Path("R.DAT") + Text(100, 'x'));
   NameFile g(env.ctx, env.Path("R.DAT"));
   ASSERT_TRUE(g.Open(OpenKind::kOpenExisting, RetryMode::kSilent));
   int32_t n = 0;
