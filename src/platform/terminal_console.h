@@ -46,12 +46,13 @@ struct TerminalTraits {
 /// The console on a POSIX terminal (xterm, VTE, tmux, GNU screen, the Linux
 /// console). While open the terminal is in raw mode on its alternate screen,
 /// with bracketed paste, mouse reporting, application keypad mode and
-/// extended key reports on (as far as its `TerminalTraits` allow); the program's screen is drawn at its top-left
-/// corner. A window smaller than 80 x 25 is asked to grow; where it does
-/// not, the terminal shows a request to enlarge it, and keys typed while
-/// that shows are dropped. `Restore` gives the terminal back as it was; it
-/// runs from the destructor as well, and a SIGINT, SIGTERM or SIGHUP
-/// restores the terminal before the signal ends the process.
+/// extended key reports on (as far as its `TerminalTraits` allow); the
+/// program's screen is drawn at its top-left corner. A window smaller than
+/// 80 x 25 is asked to grow; where it does not, the terminal shows a request
+/// to enlarge it, and keys typed while that shows are dropped. `Restore`
+/// gives the terminal back as it was; it runs from the destructor as well,
+/// and a SIGINT, SIGTERM or SIGHUP restores the terminal before the signal
+/// ends the process.
 class TerminalConsole : public Console {
  public:
   /// How long a too-small window is given to grow at start, at most, and
@@ -62,8 +63,8 @@ class TerminalConsole : public Console {
   static constexpr uint64_t kAnswerWaitAtExitMs = 200;
 
   /// Takes over the terminal of standard input and output, with the traits
-  /// of `TERM` and of GNU screen where the program runs inside it. Returns null and a message (UTF-8, for the user) when either
-  /// is not a terminal.
+  /// of `TERM` and of GNU screen where the program runs inside it. Returns
+  /// null and a message (UTF-8, for the user) when either is not a terminal.
   static std::unique_ptr<TerminalConsole> Open(Clock& clock, std::string* error);
   /// The same on the given descriptors (tests open a pseudo-terminal).
   static std::unique_ptr<TerminalConsole> OpenOn(Clock& clock, int in_fd, int out_fd,

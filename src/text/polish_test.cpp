@@ -45,10 +45,9 @@ char32_t LatinCapital(char32_t u) {
 TEST(PolishTest, UpCaseKeyGivesEverySmallLetterOf0x80To0xA5ItsCapital) {
   for (int b = 0x80; b <= 0xA5; ++b) {
     const char32_t u = kCp852ToUnicode[static_cast<std::size_t>(b)];
-    uint8_t capital = 0;
-    const uint8_t want =
-        LatinCapital(u) != u && UnicodeToCp852(LatinCapital(u), &capital) ? capital
-                                                                            : static_cast<uint8_t>(b);
+    uint8_t capital = static_cast<uint8_t>(b);
+    if (LatinCapital(u) != u) UnicodeToCp852(LatinCapital(u), &capital);
+    const uint8_t want = capital;
     EXPECT_EQ(UpCaseKey(static_cast<uint8_t>(b)), want) << std::hex << b;
   }
   EXPECT_EQ(UpCaseKey(0x93), 0xE2);  // ô

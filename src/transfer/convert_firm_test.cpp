@@ -175,8 +175,8 @@ TEST(ConvertFirmPaths, LongOldDirectoryIsWrittenCutToPath2018WithAWarning) {
   ASSERT_GT(old_dir.size(), 40u);
 
   ASSERT_TRUE(ConvertFirm(ctx, "FIRMA1"));
-  EXPECT_NE(env.ReadFile("new/FIRMA1/FIRMATXT.INI").find("PATH2018=" + old_dir.substr(0, 40) + "\r\n"),
-            std::string::npos);
+  const std::string desc = env.ReadFile("new/FIRMA1/FIRMATXT.INI");
+  EXPECT_NE(desc.find("PATH2018=" + old_dir.substr(0, 40) + "\r\n"), std::string::npos);
   const std::string screen = ScreenText(env);
   const std::size_t warning = screen.find("Uwaga! Firma FIRMA1: katalog dłuższy niż 40 znaków");
   ASSERT_NE(warning, std::string::npos);
@@ -194,8 +194,8 @@ TEST(ConvertFirmPaths, LongOldDirectoryIsWrittenCutToPath2018WithAWarning) {
   env.WriteFile("o/FIRMA2/2018_ROK.REK", settings.str_bytes() + std::string(1024, '\0'));
   ASSERT_LE(env.Path("o/FIRMA2").size(), 40u);
   ASSERT_TRUE(ConvertFirm(ctx, "FIRMA2"));
-  EXPECT_NE(env.ReadFile("new/FIRMA2/FIRMATXT.INI").find("PATH2018=" + env.Path("o/FIRMA2") + "\r\n"),
-            std::string::npos);
+  const std::string short_desc = env.ReadFile("new/FIRMA2/FIRMATXT.INI");
+  EXPECT_NE(short_desc.find("PATH2018=" + env.Path("o/FIRMA2") + "\r\n"), std::string::npos);
   EXPECT_EQ(ctx.firm.cut_source_paths, 1);
 }
 

@@ -205,8 +205,9 @@ TEST(LocationsPageTest, SavedOnlyWhenTheCheckPasses) {
 TEST(LocationsPageTest, LongDirectoriesAreKeptWholeAndRoundTripThroughTheLocationFile) {
   WizardWorld w;
   // Two directories of 200 characters, with Polish letters on the way.
+  const std::string step = "Księgowość biura Żółć/";
   std::string deep;
-  while (w.Path(deep + "Księgowość biura Żółć/RUR_2018").size() <= 190) deep += "Księgowość biura Żółć/";
+  while (w.Path(deep + step + "RUR_2018").size() <= 190) deep += step;
   deep += std::string(200 - w.Path(deep + "RUR_2018").size() - 1, 'x') + "/";
   const std::string source = deep + "RUR_2018";
   const std::string target = deep + "RUR_2019";
