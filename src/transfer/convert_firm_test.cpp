@@ -141,7 +141,8 @@ TEST_F(ConvertFirmTest, ExtraFilesAreCopiedOnceLabelledAndChecked) {
   AddFirm("F1");
   office.WriteOld("F1", "A.DAT", "a");
   office.WriteOld("F1", "C.DAT", "c");
-  ctx.run.extra_files = {"A.DAT>B.DAT", "C.DAT", "..>x"};
+  // An empty line of the list file is an empty name: nothing, not a word.
+  ctx.run.extra_files = {"A.DAT>B.DAT", "", "C.DAT", "..>x"};
   ctx.run.options.firm_items = 0;
   ctx.run.options.entries_2019 = 0;
   ctx.run.options.module_items = 0;
@@ -153,6 +154,7 @@ TEST_F(ConvertFirmTest, ExtraFilesAreCopiedOnceLabelledAndChecked) {
   ASSERT_NE(label, std::string::npos);
   EXPECT_EQ(screen.find("Lista dodatkowa ....", label + 1), std::string::npos);
   EXPECT_TRUE(Has(screen, "Niepoprawna nazwa pliku .."));
+  EXPECT_EQ(screen.find("Niepoprawna"), screen.rfind("Niepoprawna"));
 }
 
 TEST(ConvertFirmPaths, LongOldDirectoryIsWrittenCutToPath2018WithAWarning) {
