@@ -6,6 +6,7 @@
 
 #include "app/context.h"
 #include "app/exit.h"
+#include "platform/find_name.h"
 #include "sharedfile/box_text.h"
 #include "sharedfile/file_mode.h"
 #include "sharedfile/temp_dir.h"
@@ -162,7 +163,7 @@ bool SharedFile::Exists() {
   int counter = 0;
   for (;;) {
     std::vector<DirEntry> found;
-    last_error_ = ctx_.fs.Find(name_, attr::kOrdinary, &found);
+    last_error_ = FindName(ctx_.fs, name_, attr::kOrdinary, &found);
     switch (last_error_) {
       case dos::kOk:
         return !found.empty();

@@ -10,6 +10,7 @@
 #include "platform/real_clock.h"
 #include "sharedfile/file_mode.h"
 #include "support/child_process.h"
+#include "support/ui_world.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
 
@@ -328,6 +329,26 @@ TEST(SharedFileExists, WaitsOnAccessErrorsAndAsks) {
   bad.console.Type("Enter");
   EXPECT_FALSE(g.Exists());
   EXPECT_EQ(bad.console.pending(), 0u);
+}
+
+TEST(SharedFileExists, BadlyFormedNameShowsTheBox) {
+  // A wildcard would find X1.DAT; a control character names no file.
+  for (const Text& name : {Text("X*.DAT"), Text("X?.DAT"), Text("X\x01.DAT")}) {
+    TestEnv env;
+    RecordingConsole console{&env.clock};  // keeps the screen the key answered
+    Platform platform{env.fs, console, env.clock, env.process};
+    Context ctx{platform};
+    env.WriteFile("X1.DAT", NameRec("A"));
+    NameFile f(ctx, env.Path(name));
+    console.Type("Enter");
+    EXPECT_FALSE(f.Exists());
+    EXPECT_EQ(f.last_error(), dos::kInvalidFormat);
+    ASSERT_EQ(console.frames.size(), 1u);
+    std::string box;
+    for (int row = 1; row <= 25; ++row) box += console.frames[0].RowUtf8(row) + "\n";
+    EXPECT_NE(box.find("Niepoprawny format nazwy"), std::string::npos) << box;
+    EXPECT_NE(box.find(" Błąd "), std::string::npos);
+  }
 }
 
 TEST(SharedFileRecords, ReadFailureZeroFillsAndSeekEndCounts) {
