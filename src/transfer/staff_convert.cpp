@@ -1,6 +1,7 @@
 #include "transfer/staff_convert.h"
 
 #include <algorithm>
+#include <string>
 
 #include "app/context.h"
 #include "app/text_pass.h"
@@ -131,6 +132,20 @@ bool ConvertStaffRecord(Context& ctx, ConstBytes in, Bytes out) {
   return true;
 }
 
+namespace {
+
+// Names what a not-found message is about before it, so that it does not
+// read as if the person logged just above it were dropped: the label in
+// colour 8, the name or identifier in colour 15, as persons are logged.
+void LogDroppedRecord(Context& ctx, const Text& label, const Text& what) {
+  ctx.log.SetColour(8);
+  ctx.log.Write(label);
+  ctx.log.SetColour(15);
+  ctx.log.Line(what);
+}
+
+}  // namespace
+
 bool ConvertFamilyRecord(Context& ctx, ConstBytes in, Bytes out) {
   constexpr std::size_t kFamilyRecordSize = 352;
   FillBytes(out, 0, kFamilyRecordSize, 0);
@@ -138,6 +153,8 @@ bool ConvertFamilyRecord(Context& ctx, ConstBytes in, Bytes out) {
   if (id < 0) return false;
   uint16_t n = SearchCount(ctx, "Upss... Wskaźnik osoby > max ilość osob !"_cp);
   if (!PersonListed(ctx.staff, n, id)) {
+    LogDroppedRecord(ctx, "  członek rodziny: "_cp,
+                     PassText(GetText(in, 56, 31) + " " + GetText(in, 88, 22)));
     ctx.log.Line("Nie odnaleziono osoby związanej z członkiem rodziny !"_cp);
     ctx.log.WaitKey();
     return false;
@@ -153,6 +170,7 @@ bool CheckContractRecord(Context& ctx, Bytes rec) {
   if (id < 0) return false;
   uint16_t n = SearchCount(ctx, "Upss... za duża ilość pracownikow !"_cp);
   if (!PersonListed(ctx.staff, n, id)) {
+    LogDroppedRecord(ctx, "  umowa/zlecenie osoby nr "_cp, std::to_string(id));
     ctx.log.Line("Upss... nie odnaleziono osoby związanej z odczytną umową/zlecenia !"_cp);
     ctx.log.WaitKey();
     return false;
