@@ -28,15 +28,15 @@ void LogBadFileName(Context& ctx, TextView name) {
 }
 
 void CopyNamedFile(Context& ctx, const Text& entry, bool convert) {
+  // An empty name (an empty line of the list file) names no file, so there
+  // is nothing to copy, as for any file the firm does not have.
+  if (entry.empty()) return;
   Text from = entry;
   Text to = entry;
   if (std::size_t gt = entry.find('>'); gt != Text::npos) {
     from = entry.substr(0, gt);
     to = entry.substr(gt + 1);
   }
-  // An empty name (an empty line of the list file) names no file, so there
-  // is nothing to copy, as for any file the firm does not have.
-  if (from.empty()) return;
   // Names come from a list file: they must stay inside the firm's directory.
   for (const Text* name : {&from, &to}) {
     if (!IsPlainFileName(*name)) {
