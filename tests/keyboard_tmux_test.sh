@@ -20,9 +20,6 @@ source "$(dirname "$0")/tmux_office.sh"
 old_firm PLUS
 old_firm ALFA
 
-# Row `row` of the screen.
-row() { screen | sed -n "${1}p"; }
-
 start_program
 wait_for "tam gdzie jest plik SPISFIRM.DAT"
 sent '\033=' || fail "application keypad mode not asked for"
@@ -36,7 +33,7 @@ keys -l "ABC"
 tmux -L "$socket" send-keys -t run -H 1b 5b 32 37 3b 35 3b 31 30 39 7e
 sleep 0.3
 keys -l "D"
-row 7 | grep -qF "abcD" || fail "Ctrl+M did not lower-case the input line"
+expect_row 7 "abcD" "Ctrl+M did not lower-case the input line"
 
 # 2. The own clipboard takes "SCHOWEK"; a paste of two lines gives the line
 # its first; Ctrl+W in the target line still gives "SCHOWEK".
@@ -45,19 +42,18 @@ keys -l "SCHOWEK"
 keys C-k
 tmux -L "$socket" set-buffer "$work/RUR_2018"$'\n'"druga linia"
 tmux -L "$socket" paste-buffer -p -t run
-sleep 0.3
-row 7 | grep -qF "$work/RUR_2018 " || fail "the paste did not give the first line"
+expect_row 7 "$work/RUR_2018 " "the paste did not give the first line"
 screen | grep -qF "druga" && fail "the paste's second line reached the page"
 keys Tab C-w
-row 10 | grep -qF "SCHOWEK" || fail "the paste replaced the Ctrl+K clipboard"
+expect_row 10 "SCHOWEK" "the paste replaced the Ctrl+K clipboard"
 keys C-p NPage
 
 # 3. Keypad - and + on the first global item.
 wait_for "Dane globalne, konfiguracyjne"
 keys KP-
-screen | grep -qF "[ ] Globalnę bazę adresów" || fail "keypad - did not clear the check box"
+expect_screen "[ ] Globalnę bazę adresów" "keypad - did not clear the check box"
 keys KP+
-screen | grep -qF "[■] Globalnę bazę adresów" || fail "keypad + did not set the check box"
+expect_screen "[■] Globalnę bazę adresów" "keypad + did not set the check box"
 keys NPage
 wait_for "Dane firmowe"
 keys NPage
@@ -69,10 +65,10 @@ keys F5
 # "+Plus", which Space then unticks.
 wait_for "BAZA FIRM"
 keys Down KP+ Space
-screen | grep -qF "Alfa                           ˙" || fail "keypad + was taken as a search"
+expect_screen "Alfa                           ˙" "keypad + was taken as a search"
 screen | grep -qF "+Plus                          ■" || fail "keypad + moved the list"
 keys + Space
-screen | grep -qF "+Plus                          ˙" || fail "the main + key did not search"
+expect_screen "+Plus                          ˙" "the main + key did not search"
 keys Escape
 wait_for "Nacisnij Enter"
 keys Enter

@@ -24,7 +24,7 @@ screen | sed -n 7p | grep -qF "/RUR_2018/ " || fail "the source line is not as p
 screen | sed -n 7p | grep -q "q" && fail "a key typed behind the request reached the page"
 # The focus is still on the source line: the Tab went nowhere either.
 keys -l "x"
-screen | sed -n 7p | grep -qF "/RUR_2018/x" || fail "the focus moved behind the request"
+expect_row 7 "/RUR_2018/x" "the focus moved behind the request"
 
 keys Escape
 wait_for "Rezygnujesz"

@@ -63,6 +63,22 @@ wait_for() {  # text [seconds]
   done
   fail "\"$1\" did not appear"
 }
+# Waits for `text` on the screen (on row `row` for expect_row); fails with
+# `why` when it does not come.
+expect_screen() {  # text why
+  for ((i = 0; i < 100; i++)); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "$2"
+}
+expect_row() {  # row text why
+  for ((i = 0; i < 100; i++)); do
+    screen | sed -n "${1}p" | grep -qF -- "$2" && return 0
+    sleep 0.1
+  done
+  fail "$3"
+}
 # Starts the program on the new installation in a window of 80 x `rows`
 # (25 unless given); its exit code goes to $work/exit, and every byte it
 # sends to the terminal to $work/sent.
@@ -79,7 +95,12 @@ expect_exit() {  # code
   done
   [[ "$(cat "$work/exit" 2>/dev/null)" == "$1" ]] || fail "exit code $(cat "$work/exit" 2>/dev/null)"
 }
-# True when the program sent `bytes` (printf notation) to the terminal.
+# True when the program sent `bytes` (printf notation) to the terminal
+# (waiting a little for tmux to pass them on).
 sent() {  # bytes
-  grep -qF -- "$(printf "$1")" "$work/sent"
+  for ((i = 0; i < 50; i++)); do
+    grep -qF -- "$(printf "$1")" "$work/sent" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
 }

@@ -392,12 +392,6 @@ void TerminalConsole::Pump(int timeout_ms) {
   const int ready = poll(fds, 3, timeout_ms);
   const uint64_t now = clock_.MonotonicMs();
   if (ready > 0) {
-    if (fds[1].revents & POLLIN) {
-      char drain[64];
-      while (read(os_->wake[0], drain, sizeof drain) > 0) {
-      }
-      CheckSize();
-    }
     if (fds[0].revents & POLLIN) {
       char buf[4096];
       ssize_t n = read(os_->in_fd, buf, sizeof buf);
@@ -405,6 +399,15 @@ void TerminalConsole::Pump(int timeout_ms) {
       else if (n == 0 || (errno != EINTR && errno != EAGAIN)) lost_ = true;
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       lost_ = true;
+    }
+    // Keys that came before a resize was seen were typed at the old size
+    // (behind the request to enlarge, it may be): they are taken first.
+    TakeDecoded();
+    if (fds[1].revents & POLLIN) {
+      char drain[64];
+      while (read(os_->wake[0], drain, sizeof drain) > 0) {
+      }
+      CheckSize();
     }
     if (fds[2].revents & POLLOUT) output_.Flush();
   } else if (ready < 0 && errno == EINTR) {
