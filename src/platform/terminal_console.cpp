@@ -56,7 +56,7 @@ constexpr std::string_view kCancel = "\x18";
 constexpr std::string_view kLeaveModes =
     "\x1b[0m\x1b[H\x1b[2J\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l\x1b[23;0t";
 
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGWINCH};
 constexpr std::size_t kSignalCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
 
 // Most input records kept waiting; beyond it a flood of input is dropped.
@@ -99,8 +99,9 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-// SIGINT, SIGTERM, SIGHUP: give the terminal back, then let the signal end
-// the process as it would have (the handler is installed one-shot).
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT (an abort, std::terminate): give
+// the terminal back, then let the signal end the process as it would have
+// (the handler is installed one-shot).
 void OnEndingSignal(int sig) {
   const int saved_errno = errno;
   if (SignalShared* s = g_signal_shared.load()) {

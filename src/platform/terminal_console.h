@@ -51,8 +51,8 @@ struct TerminalTraits {
 /// 80 x 25 is asked to grow; where it does not, the terminal shows a request
 /// to enlarge it, and keys typed while that shows are dropped. `Restore`
 /// gives the terminal back as it was; it runs from the destructor as well,
-/// and a SIGINT, SIGTERM or SIGHUP restores the terminal before the signal
-/// ends the process.
+/// and a SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGABRT restores the terminal
+/// before the signal ends the process.
 class TerminalConsole : public Console {
  public:
   /// How long a too-small window is given to grow at start, at most, and

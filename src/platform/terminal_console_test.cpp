@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -332,30 +334,37 @@ TEST(TerminalConsole, ClosedTerminalEndsTheWait) {
 }
 
 TEST(TerminalConsole, EndingSignalRestoresTheTerminal) {
-  Pty pty;
-  ASSERT_GE(pty.slave, 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    SteadyClock clock;
-    std::string error;
-    auto console = TerminalConsole::OpenOn(clock, pty.slave, pty.slave, &error);
-    if (!console) _exit(2);
-    console->screen().Write(1, 1, "praca", 0x07);
-    console->WaitForInput(0);
-    raise(SIGTERM);
-    _exit(3);  // not reached: the signal ends the process
+  // A signal from outside, and an abort (std::terminate ends in one).
+  for (int sig : {SIGTERM, SIGABRT}) {
+    SCOPED_TRACE(sig);
+    Pty pty;
+    ASSERT_GE(pty.slave, 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);  // the abort leaves no core file behind
+      SteadyClock clock;
+      std::string error;
+      auto console = TerminalConsole::OpenOn(clock, pty.slave, pty.slave, &error);
+      if (!console) _exit(2);
+      console->screen().Write(1, 1, "praca", 0x07);
+      console->WaitForInput(0);
+      if (sig == SIGABRT) std::abort();
+      raise(sig);
+      _exit(3);  // not reached: the signal ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    std::string sent = pty.Read();
+    EXPECT_NE(sent.find("praca"), std::string::npos);
+    EXPECT_NE(sent.find("\x1b[?1049l"), std::string::npos);
+    EXPECT_NE(sent.find("\x1b>"), std::string::npos);
+    EXPECT_NE(sent.find("\x1b[>4m"), std::string::npos);
+    EXPECT_TRUE(pty.Canonical());
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  std::string sent = pty.Read();
-  EXPECT_NE(sent.find("praca"), std::string::npos);
-  EXPECT_NE(sent.find("\x1b[?1049l"), std::string::npos);
-  EXPECT_NE(sent.find("\x1b>"), std::string::npos);
-  EXPECT_NE(sent.find("\x1b[>4m"), std::string::npos);
-  EXPECT_TRUE(pty.Canonical());
 }
 
 }  // namespace
