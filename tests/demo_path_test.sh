@@ -26,11 +26,7 @@ tmux -L "$socket" -u new-session -d -s run -x 80 -y 25 \
 wait_for "tam gdzie jest plik SPISFIRM.DAT"
 keys NPage
 wait_for "Dane globalne, konfiguracyjne"
-keys NPage
-wait_for "Dane firmowe"
-keys NPage
-wait_for "START KOPIOWANIA"
-keys F5
+pages_to_the_firm_list
 wait_for "Napraw plik SPISFIRM.DAT" 20
 keys Enter
 wait_for "BAZA FIRM"

@@ -28,12 +28,7 @@ tmux -L "$socket" -u new-session -d -s run -x 80 -y 26 \
 sleep 1
 keys "PS1='koniec\$ '; cd '$work' && LANG=C.UTF-8 ./bin/qz18-19 '$work/RUR_2019/'; echo \$? >'$work/exit'" Enter
 wait_for "tam gdzie jest plik SPISFIRM.DAT"
-keys Escape
-wait_for "Rezygnujesz"
-keys t
-wait_for "Nacisnij Enter"
-keys Enter
-expect_exit 0
+give_up
 wait_for "koniec\$"
 # Nothing on the screen carries a colour of the program's any more.
 if tmux -L "$socket" capture-pane -p -e -t run | grep -q $'\e\\[[0-9;]*4[0-7]m'; then

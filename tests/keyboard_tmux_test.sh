@@ -54,11 +54,7 @@ keys KP-
 expect_screen "[ ] Globalnę bazę adresów" "keypad - did not clear the check box"
 keys KP+
 expect_screen "[■] Globalnę bazę adresów" "keypad + did not set the check box"
-keys NPage
-wait_for "Dane firmowe"
-keys NPage
-wait_for "START KOPIOWANIA"
-keys F5
+pages_to_the_firm_list
 
 # 4. The firm list: on "Alfa", keypad + ends the list's editing without a
 # search, so Space unticks "Alfa"; the main "+" key searches and finds

@@ -26,10 +26,5 @@ screen | sed -n 7p | grep -q "q" && fail "a key typed behind the request reached
 keys -l "x"
 expect_row 7 "/RUR_2018/x" "the focus moved behind the request"
 
-keys Escape
-wait_for "Rezygnujesz"
-keys t
-wait_for "Nacisnij Enter"
-keys Enter
-expect_exit 0
+give_up
 echo "PASS"

@@ -87,6 +87,24 @@ start_program() {  # [rows]
     "sleep 0.3; cd '$work' && LANG=C.UTF-8 ./bin/qz18-19 '$work/RUR_2019/'; echo \$? >'$work/exit'; sleep 30"
   tmux -L "$socket" pipe-pane -o -t run "cat >>'$work/sent'"
 }
+# From the global data page on with the defaults to the start, then to the
+# firm list.
+pages_to_the_firm_list() {
+  keys NPage
+  wait_for "Dane firmowe"
+  keys NPage
+  wait_for "START KOPIOWANIA"
+  keys F5
+}
+# Gives up on a wizard page and ends the program (exit code 0).
+give_up() {
+  keys Escape
+  wait_for "Rezygnujesz"
+  keys t
+  wait_for "Nacisnij Enter"
+  keys Enter
+  expect_exit 0
+}
 # Waits for the program's end and checks its exit code.
 expect_exit() {  # code
   for ((i = 0; i < 50; i++)); do
