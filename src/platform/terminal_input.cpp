@@ -273,14 +273,21 @@ void TerminalInputDecoder::ProcessPaste(uint64_t now_ms) {
 
 void TerminalInputDecoder::EndPaste() {
   in_paste_ = false;
-  // The text goes on as it was pasted: an input line takes it up to its
-  // first control character, so a paste of several lines gives the first.
-  Text text = Utf8ToCp852(paste_);
+  // The text goes on with its line breaks and tabs, so that an input line
+  // takes it up to the first of them (a paste of several lines gives the
+  // first); other control characters are no text and go.
+  std::string clean;
+  clean.reserve(paste_.size());
+  for (char c : paste_) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && u != '\r' && u != '\n' && u != '\t') || u == 0x7F) continue;
+    clean.push_back(c);
+  }
   paste_.clear();
-  if (text.empty()) return;
+  if (clean.empty()) return;
   TerminalEvent ev;
   ev.kind = TerminalEvent::Kind::kPaste;
-  ev.paste = std::move(text);
+  ev.paste = Utf8ToCp852(clean);
   events_.push_back(std::move(ev));
 }
 

@@ -252,14 +252,16 @@ TEST(TerminalInputDecoder, UnknownSequencesAreDroppedWhole) {
 
 TEST(TerminalInputDecoder, PasteArrivesAsOneTextInPieces) {
   TerminalInputDecoder d;
-  const std::string paste = "\x1b[200~Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87\r\n2019\tr.\r\n\x1b[201~";
+  const std::string paste =
+      "\x1b[200~Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87\x1b\r\n2019\tr.\x7f\r\n\x1b[201~";
   // Cut everywhere, the end marker included.
   for (std::size_t i = 0; i < paste.size(); i += 3) d.Feed(paste.substr(i, 3), i);
   d.Feed("q", 100);
   auto ev = Drain(&d);
   ASSERT_EQ(ev.size(), 2u);
   EXPECT_EQ(ev[0].kind, TerminalEvent::Kind::kPaste);
-  // Its lines stay lines: the input line that takes it stops at the first.
+  // Its lines stay lines (the input line that takes it stops at the first);
+  // other control characters go.
   EXPECT_EQ(ev[0].paste, "Zażółć\r\n2019\tr.\r\n"_cp);
   EXPECT_EQ(ev[1].key.code, 0x1071);  // q, typed after the paste
 }
