@@ -1,15 +1,15 @@
 #include "app/program.h"
 
-#include "app/context.h"
-#include "app/exit.h"
-#include "app/location.h"
 #include "app/usage.h"
 #include "firms/firm_list.h"
+#include "platform/exit_request.h"
+#include "run/context.h"
 #include "sharedfile/temp_dir.h"
 #include "text/cp852.h"
 #include "text/format.h"
 #include "transfer/firm_loop.h"
 #include "transfer/global_data.h"
+#include "wizard/location_file.h"
 #include "wizard/wizard.h"
 
 namespace qz {
@@ -70,12 +70,12 @@ void StartUp(Context& ctx) {
 
   // 7. The header and its rule.
   screen.SetCursorShape(CursorShape::kHidden);
-  ctx.log.SetColour(10);
+  ctx.log.SetColour(log_colour::kHighlight);
   ctx.log.Clear(true);
   ctx.log.Line(ProgramHeader());
-  ctx.log.SetColour(15);
+  ctx.log.SetColour(log_colour::kBright);
   ctx.log.Line(Text(80, '\xC4'));
-  ctx.log.SetColour(7);
+  ctx.log.SetColour(log_colour::kNormal);
 }
 
 void RunTransfers(Context& ctx, const Stages& stages) {

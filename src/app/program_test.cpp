@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/exit.h"
 #include "app/usage.h"
+#include "platform/exit_request.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
 

@@ -1,7 +1,7 @@
 #include "app/usage.h"
 
-#include "app/context.h"
-#include "app/exit.h"
+#include "platform/exit_request.h"
+#include "run/context.h"
 #include "text/cp852.h"
 
 namespace qz {

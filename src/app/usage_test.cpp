@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/exit.h"
+#include "platform/exit_request.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
 

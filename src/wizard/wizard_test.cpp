@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/location.h"
+#include "support/wizard_test_world.h"
 #include "wizard/data_pages.h"
+#include "wizard/location_file.h"
 #include "wizard/locations_page.h"
-#include "wizard/wizard_test_world.h"
 
 namespace qz {
 namespace {
