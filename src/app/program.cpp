@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/usage.h"
 #include "firms/firm_list.h"
 #include "platform/exit_request.h"
 #include "platform/journaling_file_system.h"
@@ -23,11 +24,6 @@ namespace {
 
 constexpr uint16_t kStartGlobalData = 0x0001;  // "Dane Globalne z"
 constexpr uint16_t kStartFirms = 0x0002;       // "Dane pózniej wskazanych firm"
-
-// True when the first parameter asks for the usage text.
-bool AsksForUsage(const Text& arg) {
-  return arg.find('?') != Text::npos || arg == "--help" || arg == "-h";
-}
 
 // "X:" at the start of a path: a drive letter and its colon.
 bool HasDriveLetter(const Text& path) {
@@ -83,37 +79,6 @@ Stages DefaultStages() {
   s.transfer_global_data = [](Context& ctx) { TransferGlobalData(ctx); };
   s.run_firm_transfers = [](Context& ctx) { RunFirmTransfers(ctx); };
   return s;
-}
-
-void ShowUsage(Context& ctx) {
-  const Text lines[] = {
-      "Program do kopiowania wybranych danych do nowego RUR_QZ."_cp,
-      "z wersji VO980 (2018) na DO990 (2019)"_cp,
-      Text(70, '\xC4'),
-      Text(),
-      "Uruchom qz18-19 [Katalog_danych_,2019]"_cp,
-      "gdzie:"_cp,
-      "Katalog danych - lokalizacja istniejącego katalogu na rok 2019"_cp,
-      "Katalogu w którym jest program qz18-19.EXE można umieścić"_cp,
-      "plik o nazwie qz18-19.LST w którym można w kolejnych wierszach"_cp,
-      "wpisać nazwy plików, jakie będą automatycznie kopiowane z katalogu"_cp,
-      "danych firmy na rok nastepny"_cp,
-      Text(),
-      "qz18-19 /podglad [Katalog_danych_2019]   (także --preview)"_cp,
-      "  przebieg na próbę: program pyta i pracuje jak zwykle, ale nie zmienia"_cp,
-      "  żadnego pliku instalacji; na końcu pokazuje (i zapisuje w folderze"_cp,
-      "  qz18-19 katalogu danych 2019), co zrobiłby prawdziwy przebieg."_cp,
-      "qz18-19 /cofnij [Katalog_danych_2019]    (także --undo)"_cp,
-      "  cofa przebieg: każdy przebieg zapisuje w folderze qz18-19 dziennik"_cp,
-      "  zmian i kopie plików, które zastępuje; cofnięcie usuwa to, co przebieg"_cp,
-      "  utworzył, przywraca zastąpione pliki i nazwy, zdejmuje jego firmy z listy"_cp,
-      "  firm. Pliki zmienione od przebiegu zostają (program pyta). Cofać można"_cp,
-      "  od najnowszego przebiegu; przerwane cofanie można dokończyć."_cp,
-      Text(),
-  };
-  for (const Text& line : lines) ctx.console.PrintLine(line);
-  ctx.log.WaitKey();
-  throw ExitRequest{0};
 }
 
 void StartUp(Context& ctx) {
