@@ -3,7 +3,13 @@
 #include "app/usage.h"
 #include "firms/firm_list.h"
 #include "platform/exit_request.h"
+#include "platform/journaling_file_system.h"
+#include "platform/preview_file_system.h"
 #include "run/context.h"
+#include "run/preview_run.h"
+#include "run/reversible_run.h"
+#include "run/undo_run.h"
+#include "text/polish.h"
 #include "sharedfile/temp_dir.h"
 #include "text/cp852.h"
 #include "text/format.h"
@@ -25,7 +31,45 @@ bool HasDriveLetter(const Text& path) {
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
+// The mode a switch asks for; kRun when it is none.
+RunMode ModeOf(TextView arg) {
+  if (arg.starts_with("--")) {
+    if (arg == "--preview") return RunMode::kPreview;
+    if (arg == "--undo") return RunMode::kUndo;
+    return RunMode::kRun;
+  }
+  if (arg.empty() || (arg[0] != '/' && arg[0] != '-')) return RunMode::kRun;
+  const Text word = UpperPL(arg.substr(1));
+  if (word == "PODGLAD" || word == "PODGLĄD"_cp) return RunMode::kPreview;
+  if (word == "COFNIJ") return RunMode::kUndo;
+  return RunMode::kRun;
+}
+
+// Runs `body` as the program does, turning an `ExitRequest` into the code.
+template <typename Body>
+int AsProgram(Context& ctx, Body body) {
+  try {
+    body();
+    return 0;
+  } catch (const ExitRequest& exit) {
+    ctx.console.screen().SetCursorShape(CursorShape::kSmall);
+    ctx.console.Present();
+    return exit.code;
+  }
+}
+
 }  // namespace
+
+RunMode TakeRunMode(std::vector<Text>* args) {
+  for (std::size_t i = 1; i < args->size(); ++i) {
+    RunMode mode = ModeOf((*args)[i]);
+    if (mode != RunMode::kRun) {
+      args->erase(args->begin() + static_cast<std::ptrdiff_t>(i));
+      return mode;
+    }
+  }
+  return RunMode::kRun;
+}
 
 Text ProgramHeader() { return " PROGRAM DO PRZEPCHNIĘCIA DANYCH RUR_QZ Z ROKU 2018 NA 2019 1.05(x86)"_cp; }
 
@@ -97,22 +141,56 @@ void EndOfRun(Context& ctx) {
   ctx.log.Clear(true);
 }
 
-int RunProgram(Context& ctx, const Stages& stages) {
-  try {
+int RunProgram(Context& ctx, const Stages& stages, RunKeeper* keeper) {
+  return AsProgram(ctx, [&] {
     StartUp(ctx);
-    if (stages.run_wizard(ctx)) RunTransfers(ctx, stages);
+    if (keeper != nullptr) keeper->Announce(ctx);
+    if (stages.run_wizard(ctx) && (keeper == nullptr || keeper->Start(ctx))) {
+      try {
+        RunTransfers(ctx, stages);
+      } catch (...) {
+        if (keeper != nullptr) keeper->Finish(ctx, false);
+        throw;
+      }
+      if (keeper != nullptr) keeper->Finish(ctx, true);
+    }
     EndOfRun(ctx);
-    return 0;
-  } catch (const ExitRequest& exit) {
-    ctx.console.screen().SetCursorShape(CursorShape::kSmall);
-    ctx.console.Present();
-    return exit.code;
-  }
+  });
+}
+
+int RunUndoProgram(Context& ctx, FileSystem& real) {
+  return AsProgram(ctx, [&] {
+    StartUp(ctx);
+    ctx.console.screen().SetTitle(UndoTitle());
+    ctx.log.SetColour(11);
+    ctx.log.Line("COFANIE PRZEBIEGU: wybierz przebieg do cofnięcia"_cp);
+    Text& root = ctx.run.paths.target_root;
+    if (!root.empty() && root.back() != kPathSep) root += kPathSep;
+    RunUndo(ctx, real);
+    EndOfRun(ctx);
+  });
 }
 
 int RunProgram(Platform& platform) {
-  Context ctx(platform);
-  return RunProgram(ctx, DefaultStages());
+  ProcessInfo process = platform.process;
+  const RunMode mode = TakeRunMode(&process.args);
+  if (mode == RunMode::kUndo) {
+    Platform undo{platform.fs, platform.console, platform.clock, process};
+    Context ctx(undo);
+    return RunUndoProgram(ctx, platform.fs);
+  }
+  if (mode == RunMode::kPreview) {
+    PreviewFileSystem fs(platform.fs);
+    Platform preview{fs, platform.console, platform.clock, process};
+    Context ctx(preview);
+    PreviewRun keeper(fs, platform.fs);
+    return RunProgram(ctx, DefaultStages(), &keeper);
+  }
+  JournalingFileSystem fs(platform.fs);
+  Platform run{fs, platform.console, platform.clock, process};
+  Context ctx(run);
+  ReversibleRun keeper(fs, platform.fs);
+  return RunProgram(ctx, DefaultStages(), &keeper);
 }
 
 }  // namespace qz

@@ -68,6 +68,28 @@ TEST_F(ProgramTest, KeyEndsWithClearScreenAndCodeZero) {
   EXPECT_EQ(env.console.pending(), 0u);
 }
 
+TEST(RunModeTest, TheSwitchIsTakenOutWhereverItIs) {
+  struct Case {
+    std::vector<Text> args;
+    RunMode mode;
+    std::vector<Text> left;
+  };
+  const Case cases[] = {
+      {{"qz", "/podglad", "D:/RUR_2019/"}, RunMode::kPreview, {"qz", "D:/RUR_2019/"}},
+      {{"qz", "D:/RUR_2019/", "--preview"}, RunMode::kPreview, {"qz", "D:/RUR_2019/"}},
+      {{"qz", "-Podgl\xA5" "d"}, RunMode::kPreview, {"qz"}},
+      {{"qz", "/COFNIJ", "/kprspis:F.DAT"}, RunMode::kUndo, {"qz", "/kprspis:F.DAT"}},
+      {{"qz", "--undo"}, RunMode::kUndo, {"qz"}},
+      {{"qz", "D:/RUR_2019/", "/kprspis:F.DAT"}, RunMode::kRun, {"qz", "D:/RUR_2019/", "/kprspis:F.DAT"}},
+      {{"/podglad"}, RunMode::kRun, {"/podglad"}},  // the program's own path is no switch
+  };
+  for (const Case& c : cases) {
+    std::vector<Text> args = c.args;
+    EXPECT_EQ(TakeRunMode(&args), c.mode) << c.args.back();
+    EXPECT_EQ(args, c.left);
+  }
+}
+
 TEST_F(ProgramTest, QuestionMarkShowsUsage) {
   for (const char* arg : {"?", "/?", "a?b", "--help", "-h"}) {
     TestEnv e;

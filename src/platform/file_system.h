@@ -130,6 +130,10 @@ class FileSystem {
   /// Creates a directory; `dos::kFileExists` when the name exists in any
   /// case, `dos::kPathNotFound` when its parent is missing.
   virtual int MakeDir(const Text& path) = 0;
+  /// Removes an empty directory; `dos::kDirNotEmpty` when it holds
+  /// anything, `dos::kAccessDenied` when it is a file, `dos::kPathNotFound`
+  /// when it is missing.
+  virtual int RemoveDir(const Text& path) = 0;
   /// The current directory, without a trailing separator (except for the
   /// root).
   virtual int CurrentDir(Text* out) = 0;

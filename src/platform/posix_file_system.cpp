@@ -646,6 +646,18 @@ int PosixFileSystem::MakeDir(const Text& path) {
   return dos::kOk;
 }
 
+int PosixFileSystem::RemoveDir(const Text& path) {
+  Resolved r;
+  if (int e = Resolve(path, Want::kExisting, &r)) return e == dos::kFileNotFound ? dos::kPathNotFound : e;
+  struct stat st;
+  if (::lstat(r.native.c_str(), &st) != 0) return DosFromErrnoAt(errno, r.native, true);
+  if (!S_ISDIR(st.st_mode)) return dos::kAccessDenied;
+  if (::rmdir(r.native.c_str()) < 0) {
+    return errno == EEXIST ? dos::kDirNotEmpty : DosFromErrnoAt(errno, r.native, true);
+  }
+  return dos::kOk;
+}
+
 int PosixFileSystem::CurrentDir(Text* out) {
   out->clear();
   std::string buf(PATH_MAX, '\0');

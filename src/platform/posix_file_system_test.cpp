@@ -264,6 +264,13 @@ TEST_F(PosixFsTest, RenameRemoveMakeDirAndCurrentDir) {
   ASSERT_EQ(fs.MakeDir(env.Path("A")), 0);
   ASSERT_EQ(fs.MakeDir(env.Path("a/B")), 0);
   EXPECT_TRUE(stdfs::is_directory(env.dir.native() + "/A/B"));
+  // Only an empty directory goes, found without regard to case.
+  EXPECT_EQ(fs.RemoveDir(env.Path("a")), dos::kDirNotEmpty);
+  env.WriteFile("A/f", "x");
+  EXPECT_EQ(fs.RemoveDir(env.Path("A/F")), dos::kAccessDenied);
+  EXPECT_EQ(fs.RemoveDir(env.Path("A/none")), dos::kPathNotFound);
+  ASSERT_EQ(fs.RemoveDir(env.Path("A/b")), 0);
+  EXPECT_FALSE(stdfs::exists(env.dir.native() + "/A/B"));
 
   Text cwd;
   ASSERT_EQ(fs.CurrentDir(&cwd), 0);

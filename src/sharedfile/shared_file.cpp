@@ -386,6 +386,12 @@ bool SharedFile::Flush() {
   return last_error_ == dos::kOk;
 }
 
+bool SharedFile::TruncateAt(int32_t n) {
+  if (!SeekRec(n)) return false;
+  last_error_ = file_->Truncate();
+  return last_error_ == dos::kOk;
+}
+
 bool SharedFile::Close() {
   if (!Unlock()) return false;
   if (!file_) {

@@ -87,6 +87,8 @@ class SharedFile {
   /// cannot be had; other failures go through `IoFatal`.
   bool Insert(ConstBytes rec);
   bool Flush();
+  /// Cuts the file after record `n - 1` (so that it holds `n` records).
+  bool TruncateAt(int32_t n);
   /// `Unlock`, then closes; a failed unlock leaves the file open.
   bool Close();
   /// Closes the file if it is open; the object can then be dropped.
