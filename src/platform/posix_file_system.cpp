@@ -695,6 +695,10 @@ int PosixFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
 int PosixFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<DirEntry>* out) {
   out->clear();
   Found found = TakeFound();
+  // No name holds a control character: such a pattern is badly formed.
+  for (char c : pattern) {
+    if (static_cast<uint8_t>(c) < 0x20) return dos::kInvalidFormat;
+  }
   auto sep = pattern.rfind(kPathSep);
   Text dir = sep == Text::npos ? Text() : pattern.substr(0, sep + 1);
   Text name = sep == Text::npos ? pattern : pattern.substr(sep + 1);
@@ -909,6 +913,24 @@ int PosixFileSystem::SyncToDisk(const Text& path) {
 #endif
   ::close(fd);
   return err == 0 ? dos::kOk : DosFromErrno(err, true);
+}
+
+int PosixFileSystem::RemoveDir(const Text& path) {
+  TakeFound();
+  Resolved r;
+  if (int e = Resolve(path, Want::kExisting, private_dirs_, &reused_, &r)) {
+    return e == dos::kFileNotFound ? dos::kPathNotFound : e;
+  }
+  struct stat st;
+  if (::lstat(r.native.c_str(), &st) != 0) return DosFromErrnoAt(errno, r.native, true);
+  if (!S_ISDIR(st.st_mode)) return dos::kAccessDenied;
+  if (::rmdir(r.native.c_str()) < 0) {
+    return errno == EEXIST ? dos::kDirNotEmpty : DosFromErrnoAt(errno, r.native, true);
+  }
+  private_dirs_.Forget(r.native);
+  private_dirs_.RemoveName(NativeParent(r.native), Utf8ToCp852(NativeName(r.native)));
+  Changed(NativeParent(r.native));
+  return dos::kOk;
 }
 
 int PosixFileSystem::CurrentDir(Text* out) {

@@ -38,6 +38,7 @@ class PosixFileSystem : public FileSystem {
   int SyncToDisk(const Text& path) override;
   void ReuseListing(const Text& dir) override;
   void EndListingReuse() override { reused_ = ReusedListing(); }
+  int RemoveDir(const Text& path) override;
   int CurrentDir(Text* out) override;
 
  private:

@@ -14,7 +14,13 @@ FirmBatch::FirmBatch(FileSystem& fs, Clock& clock, ProgressLog& log, SharedFile&
       last_sync_ms_(clock.MonotonicMs()) {}
 
 void FirmBatch::Add(ConstBytes record, const Text& target_dir) {
-  waiting_.push_back(Waiting{std::vector<uint8_t>(record.begin(), record.end()), target_dir});
+  waiting_.push_back(Firm{std::vector<uint8_t>(record.begin(), record.end()), target_dir});
+}
+
+int32_t FirmBatch::Waiting(ConstBytes record, bool (*same)(ConstBytes, ConstBytes)) const {
+  int32_t n = 0;
+  for (const Firm& w : waiting_) n += same(ConstBytes(w.record), record) ? 1 : 0;
+  return n;
 }
 
 void FirmBatch::ListWhenDue() {
@@ -26,13 +32,13 @@ void FirmBatch::ListAll() {
   int e = fs_.SyncToDisk(target_root_.empty() ? Text(".") : target_root_);
   last_sync_ms_ = clock_.MonotonicMs();
   if (e != dos::kOk) {
-    for (const Waiting& w : waiting_) {
+    for (const Firm& w : waiting_) {
       log_.SetColour(12);
       log_.Line("Błąd zapisu na dysk danych firmy "_cp + w.dir);
     }
     log_.WaitKey();
   } else {
-    for (const Waiting& w : waiting_) list_.Insert(ConstBytes(w.record));
+    for (const Firm& w : waiting_) list_.Insert(ConstBytes(w.record));
   }
   waiting_.clear();
 }

@@ -18,7 +18,10 @@ class SharedFile;
 /// only once its files are on stable storage, so that a power cut never
 /// leaves a listed firm half written; one sync of the file system serves
 /// every firm converted within about a second (a sync per firm made each
-/// firm wait for the disk: a quarter of a run's time).
+/// firm wait for the disk: a quarter of a run's time). The same sync puts
+/// the run's journal on the disk (its folder lies in the new installation),
+/// so whatever the journal says of the firms is there before the list
+/// changes.
 class FirmBatch {
  public:
   /// A batch is closed once this long has passed since the last sync.
@@ -30,6 +33,8 @@ class FirmBatch {
   /// `record` (a firm list record) of the converted firm in `target_dir`
   /// waits for the next sync.
   void Add(ConstBytes record, const Text& target_dir);
+  /// How many of the waiting firms `same` takes for the firm of `record`.
+  int32_t Waiting(ConstBytes record, bool (*same)(ConstBytes, ConstBytes)) const;
   /// Syncs and lists the waiting firms once the batch is due.
   void ListWhenDue();
   /// Syncs and lists every waiting firm. When the sync fails, each is left
@@ -37,7 +42,7 @@ class FirmBatch {
   void ListAll();
 
  private:
-  struct Waiting {
+  struct Firm {
     std::vector<uint8_t> record;
     Text dir;
   };
@@ -47,7 +52,7 @@ class FirmBatch {
   SharedFile& list_;
   Text target_root_;
   uint64_t last_sync_ms_;
-  std::vector<Waiting> waiting_;
+  std::vector<Firm> waiting_;
 };
 
 }  // namespace qz

@@ -2,6 +2,8 @@
 
 #include "firms/firm_list.h"
 #include "firms/firm_selection.h"
+#include "firms/listed_firms.h"
+#include "text/cp852.h"
 #include "text/record_moves.h"
 #include "transfer/convert_firm.h"
 #include "transfer/firm_batch.h"
@@ -33,10 +35,23 @@ void ConvertChosenFirms(TransferContext& ctx, FirmTable& table) {
     ctx.log.Clear(true);
     ctx.log.Line("Kopiowanie  - FIRMA   : " + FirmName(rec));
     ctx.log.Line("              Katalog : " + dir);
+    if (ctx.recorder != nullptr) ctx.recorder->FirmStarted(rec);
     if (ConvertFirm(ctx, dir)) {
       PassTextsInPlace(rec, kFirmListTexts);
+      if (ctx.recorder != nullptr) {
+        // How many of the list name this firm before it is entered tells
+        // taking the run back which of them is the run's; the firms of the
+        // batch ahead of it are entered first.
+        int32_t before = CountListedFirm(list, rec);
+        if (before >= 0) before += batch.Waiting(rec, SameListedFirm);
+        if (ctx.recorder->FirmInserting(list.name(), rec, before) != dos::kOk) {
+          ctx.log.SetColour(12);
+          ctx.log.Line("Wpis firmy do listy firm nie trafił do dziennika zmian: cofnięcie go nie usunie"_cp);
+        }
+      }
       batch.Add(rec, ctx.firm.target_dir);
     }
+    if (ctx.recorder != nullptr) ctx.recorder->FirmDone();
     batch.ListWhenDue();
   }
   batch.ListAll();

@@ -41,6 +41,7 @@ class OpenFileCounter : public FileSystem {
   int SyncToDisk(const Text& path) override { return inner_.SyncToDisk(path); }
   void ReuseListing(const Text& dir) override { inner_.ReuseListing(dir); }
   void EndListingReuse() override { inner_.EndListingReuse(); }
+  int RemoveDir(const Text& path) override { return inner_.RemoveDir(path); }
   int CurrentDir(Text* out) override { return inner_.CurrentDir(out); }
 
  private:

@@ -151,6 +151,11 @@ int FaultyFileSystem::SyncToDisk(const Text& path) {
   return inner_.SyncToDisk(path);
 }
 
+int FaultyFileSystem::RemoveDir(const Text& path) {
+  if (int e = Check(FsOp::kRemoveDir)) return e;
+  return inner_.RemoveDir(path);
+}
+
 int FaultyFileSystem::CurrentDir(Text* out) { return inner_.CurrentDir(out); }
 
 }  // namespace qz

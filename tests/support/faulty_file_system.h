@@ -9,7 +9,7 @@ namespace qz {
 
 /// Operations the fault-injecting file system can fail.
 enum class FsOp { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kTruncate, kFlush, kClose,
-                  kLock, kUnlock, kFind, kRename, kRemove, kMakeDir, kSync };
+                  kLock, kUnlock, kFind, kRename, kRemove, kMakeDir, kRemoveDir, kSync };
 
 /// A file system for tests: forwards to another one (usually the real one
 /// on a temporary directory) and fails the N-th call of a chosen operation
@@ -41,6 +41,7 @@ class FaultyFileSystem : public FileSystem {
   int SyncToDisk(const Text& path) override;
   void ReuseListing(const Text& dir) override { inner_.ReuseListing(dir); }
   void EndListingReuse() override { inner_.EndListingReuse(); }
+  int RemoveDir(const Text& path) override;
   int CurrentDir(Text* out) override;
 
   /// Decides one call of `op`: 0 to forward it, or the error to return.
