@@ -10,7 +10,7 @@
 //   office_bench run [scale] [rounds] [directory] [program]
 //                    [--reference bench program]     the benchmark
 //   office_bench generate scale directory             only the office
-//   office_bench headless old new bin                 one headless run
+//   office_bench headless old new bin [nosync]        one headless run
 //   office_bench floor old new shape none|end|dir     one run of the floor
 //   office_bench shape new shape                      the shape of an office
 //   office_bench compare new1 new2                    two converted offices
@@ -359,13 +359,20 @@ int Floor(const std::string& old_root, const std::string& new_root, const std::s
 
 // Compares two converted offices file by file. Converted ledger entries
 // ("2019K990.*", 1024-byte records) carry the time of the conversion in
-// bytes 862-865; those bytes may differ, nothing else may. Prints what
-// differs; true when nothing does.
+// bytes 862-865; those bytes may differ, nothing else may. The run's own
+// records (the folder "qz18-19": journal and transcript, named by the
+// run's start) are left out. Prints what differs; true when nothing does.
 bool SameOffice(const fs::path& a, const fs::path& b) {
   auto listing = [](const fs::path& root) {
     std::vector<std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-      out.push_back((e.is_directory() ? "D " : "F ") + fs::relative(e.path(), root).string());
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
+      std::string rel = fs::relative(it->path(), root).string();
+      if (it.depth() == 0 && rel == "qz18-19") {
+        it.disable_recursion_pending();
+        continue;
+      }
+      out.push_back((it->is_directory() ? "D " : "F ") + rel);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -535,6 +542,12 @@ int Benchmark(double scale, int rounds, const fs::path& work, const std::string&
     return Child({"cp", "-r", old_root.string(), new_root.string()});
   }, false);
   add("headless", [&] { return headless(SelfPath(), new_root); }, true);
+  // The same without forcing anything to the disk: what durability costs.
+  add("headless, no sync", [&] {
+    return Child({SelfPath(), "headless", old_root.string(), new_root.string(), bin.string(),
+                  "nosync"},
+                 headless_log.string());
+  }, true);
   add("tmux 80x25", [&] { return RunInTmux(program, work, old_root, new_root); }, true);
   if (ref.given()) {
     add("reference headless", [&] { return headless(ref.bench, new_root); }, true);
@@ -595,6 +608,7 @@ int Benchmark(double scale, int rounds, const fs::path& work, const std::string&
   ratio("headless / floor", "headless", "floor", "(target <= 1.5)");
   ratio("headless / floor + sync", "headless", "floor + sync", "");
   ratio("headless / cp -r", "headless", "cp -r", "");
+  ratio("headless, no sync / floor", "headless, no sync", "floor", "");
   ratio("tmux / headless", "tmux 80x25", "headless", "(target <= 1.1)");
   if (ref.given()) {
     ratio("reference headless / floor", "reference headless", "floor", "");
@@ -621,9 +635,11 @@ int Benchmark(double scale, int rounds, const fs::path& work, const std::string&
   return all_ok && same_output ? 0 : 1;
 }
 
-int Headless(const std::string& old_root, const std::string& new_root, const std::string& bin) {
+int Headless(const std::string& old_root, const std::string& new_root, const std::string& bin,
+             bool sync_to_disk) {
   qz::KeepFreedHeapMemory();  // as the program's `main` does
-  qz::fixture::OfficeRun run = qz::fixture::RunOfficeHeadless(old_root, new_root, bin);
+  qz::fixture::OfficeRun run =
+      qz::fixture::RunOfficeHeadless(old_root, new_root, bin, sync_to_disk);
   if (!run.finished) {
     std::printf("%s\n%s", run.error.c_str(), run.screen.c_str());
     return 2;
@@ -636,7 +652,7 @@ int Usage() {
                "usage: office_bench run [scale] [rounds] [directory] [program]"
                " [--reference bench program]\n"
                "       office_bench generate scale directory\n"
-               "       office_bench headless old new bin\n"
+               "       office_bench headless old new bin [nosync]\n"
                "       office_bench floor old new shape none|end|dir\n"
                "       office_bench shape new shape\n"
                "       office_bench compare new1 new2\n");
@@ -683,7 +699,10 @@ int main(int argc, char** argv) {
                   static_cast<long long>(t.ledger_entries), static_cast<long long>(t.bytes));
       return 0;
     }
-    if (args[0] == "headless" && args.size() == 4) return Headless(args[1], args[2], args[3]);
+    if (args[0] == "headless" && args.size() == 4) return Headless(args[1], args[2], args[3], true);
+    if (args[0] == "headless" && args.size() == 5 && args[4] == "nosync") {
+      return Headless(args[1], args[2], args[3], false);
+    }
     if (args[0] == "floor" && args.size() == 5) return Floor(args[1], args[2], args[3], args[4]);
     if (args[0] == "shape" && args.size() == 3) {
       WriteShape(args[1], args[2]);

@@ -32,8 +32,10 @@ struct OfficeRun {
 /// headless console fed with `OfficeKeyScript`: `old_root` and `new_root`
 /// are OS directories (the new one exists), `program_dir` a directory for
 /// the program's own files (none are written there by these keys).
+/// Without `sync_to_disk` nothing is forced to the disk (for measuring what
+/// that costs).
 OfficeRun RunOfficeHeadless(const std::string& old_root, const std::string& new_root,
-                            const std::string& program_dir);
+                            const std::string& program_dir, bool sync_to_disk = true);
 
 }  // namespace qz::fixture
 
