@@ -12,6 +12,7 @@
 //   office_bench generate scale directory             only the office
 //   office_bench headless old new bin [nosync]        one headless run
 //   office_bench floor old new shape none|end|dir     one run of the floor
+//   office_bench scaling rounds firms...              time per firm, small firms
 //   office_bench shape new shape                      the shape of an office
 //   office_bench compare new1 new2                    two converted offices
 //   office_bench measure result fifo -- program args  (used inside tmux)
@@ -635,6 +636,55 @@ int Benchmark(double scale, int rounds, const fs::path& work, const std::string&
   return all_ok && same_output ? 0 : 1;
 }
 
+// How the run grows with the number of firms: offices of small firms (a
+// few records each) of the sizes given, each converted headless in turns
+// (best of `rounds`), printed as time per firm. A run that grows faster
+// than the firms shows a rising time per firm.
+int Scaling(const std::vector<int>& counts, int rounds, const fs::path& work) {
+  fs::create_directories(work / "BIN");
+  std::vector<fs::path> offices;
+  for (int n : counts) {
+    qz::fixture::OfficeSize size;
+    size.firms = n;
+    size.big_firms = 0;
+    size.entries_per_month = 2;
+    size.staff = 2;
+    size.family_per_person = 1;
+    size.wage_records = 1;
+    size.repayments_per_month = 1;
+    size.dra_files = 1;
+    fs::path old_root = work / ("OLD" + std::to_string(n));
+    qz::fixture::OfficeTotals t = qz::fixture::WriteOffice(old_root.string(), size);
+    std::printf("office of %d firms: %lld files, %.1f MB\n", n, static_cast<long long>(t.files),
+                Mb(static_cast<double>(t.bytes)));
+    offices.push_back(old_root);
+  }
+  std::fflush(stdout);
+  fs::path new_root = work / "NEW";
+  fs::path log = work / "headless.out";
+  std::vector<double> best(counts.size(), 1e9);
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      FreshDir(new_root);
+      Sync();
+      ChildRun r = RunChild({SelfPath(), "headless", offices[i].string(), new_root.string(),
+                             (work / "BIN").string()},
+                            log.string());
+      if (r.status != 0 || !FirmsArrived(new_root, counts[i])) {
+        std::printf("the run of %d firms failed\n", counts[i]);
+        return 1;
+      }
+      best[i] = std::min(best[i], r.wall);
+    }
+  }
+  fs::remove_all(new_root);
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    std::printf("%6d firms: %7.2f s, %6.2f ms a firm\n", counts[i], best[i],
+                1000.0 * best[i] / counts[i]);
+  }
+  return 0;
+}
+
 int Headless(const std::string& old_root, const std::string& new_root, const std::string& bin,
              bool sync_to_disk) {
   qz::KeepFreedHeapMemory();  // as the program's `main` does
@@ -654,6 +704,7 @@ int Usage() {
                "       office_bench generate scale directory\n"
                "       office_bench headless old new bin [nosync]\n"
                "       office_bench floor old new shape none|end|dir\n"
+               "       office_bench scaling rounds firms...\n"
                "       office_bench shape new shape\n"
                "       office_bench compare new1 new2\n");
   return 2;
@@ -702,6 +753,21 @@ int main(int argc, char** argv) {
     if (args[0] == "headless" && args.size() == 4) return Headless(args[1], args[2], args[3], true);
     if (args[0] == "headless" && args.size() == 5 && args[4] == "nosync") {
       return Headless(args[1], args[2], args[3], false);
+    }
+    if (args[0] == "scaling" && args.size() >= 3) {
+      // office_bench scaling rounds n1 n2 ... : offices of small firms.
+      std::vector<int> counts;
+      for (std::size_t i = 2; i < args.size(); ++i) counts.push_back(std::atoi(args[i].c_str()));
+      fs::path work = fs::temp_directory_path() / ("qz-scaling-" + std::to_string(::getpid()));
+      int rc = 1;
+      try {
+        rc = Scaling(counts, std::max(1, std::atoi(args[1].c_str())), work);
+      } catch (...) {
+        fs::remove_all(work);
+        throw;
+      }
+      fs::remove_all(work);
+      return rc;
     }
     if (args[0] == "floor" && args.size() == 5) return Floor(args[1], args[2], args[3], args[4]);
     if (args[0] == "shape" && args.size() == 3) {

@@ -58,11 +58,21 @@ void ContentDigest::Update(const void* data, std::size_t n) {
     Stripe(pending_);
     pending_n_ = 0;
   }
+  // The lanes in locals: kept in registers, not stored and loaded again
+  // around every byte the input could alias (a run digests all it writes).
+  uint64_t a0 = acc_[0], a1 = acc_[1], a2 = acc_[2], a3 = acc_[3];
   while (n >= 32) {
-    Stripe(p);
+    a0 = Round(a0, Load64(p));
+    a1 = Round(a1, Load64(p + 8));
+    a2 = Round(a2, Load64(p + 16));
+    a3 = Round(a3, Load64(p + 24));
     p += 32;
     n -= 32;
   }
+  acc_[0] = a0;
+  acc_[1] = a1;
+  acc_[2] = a2;
+  acc_[3] = a3;
   std::memcpy(pending_, p, n);
   pending_n_ = n;
 }

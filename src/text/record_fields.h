@@ -17,6 +17,19 @@ using Bytes = std::span<uint8_t>;
 using ConstBytes = std::span<const uint8_t>;
 
 namespace field_detail {
+/// Copies `n` bytes (a field's text, a few dozen) between buffers that do
+/// not overlap, eight at a time: for such sizes the compiler would
+/// otherwise pick string instructions that take long to start (a ledger
+/// entry moves five texts).
+inline void CopyShort(uint8_t* dst, const void* src, std::size_t n) {
+  const auto* s = static_cast<const uint8_t*>(src);
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) dst[i] = s[i];
+    return;
+  }
+  for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(dst + i, s + i, 8);
+  std::memcpy(dst + n - 8, s + n - 8, 8);
+}
 inline void Check(std::size_t size, std::size_t off, std::size_t n) {
   if (off > size || n > size - off) throw std::out_of_range("record field outside its record");
 }
@@ -89,7 +102,7 @@ inline void PutText(Bytes rec, std::size_t off, std::size_t max, TextView text,
   field_detail::Check(rec.size(), off, max + 1);
   std::size_t n = text.size() < max ? text.size() : max;
   rec[off] = static_cast<uint8_t>(n);
-  std::memcpy(rec.data() + off + 1, text.data(), n);
+  field_detail::CopyShort(rec.data() + off + 1, text.data(), n);
   if (tail == TextTail::Zero) std::memset(rec.data() + off + 1 + n, 0, max - n);
 }
 
