@@ -12,7 +12,8 @@
 //   office_bench generate scale directory             only the office
 //   office_bench headless old new bin [nosync]        one headless run
 //   office_bench floor old new shape none|end|dir     one run of the floor
-//   office_bench scaling rounds firms...              time per firm, small firms
+//   office_bench scaling rounds firms... [--reference bench]
+//                                                     time per firm, small firms
 //   office_bench shape new shape                      the shape of an office
 //   office_bench compare new1 new2                    two converted offices
 //   office_bench measure result fifo -- program args  (used inside tmux)
@@ -640,7 +641,8 @@ int Benchmark(double scale, int rounds, const fs::path& work, const std::string&
 // few records each) of the sizes given, each converted headless in turns
 // (best of `rounds`), printed as time per firm. A run that grows faster
 // than the firms shows a rising time per firm.
-int Scaling(const std::vector<int>& counts, int rounds, const fs::path& work) {
+int Scaling(const std::vector<int>& counts, int rounds, const fs::path& work,
+            const std::string& reference) {
   fs::create_directories(work / "BIN");
   std::vector<fs::path> offices;
   for (int n : counts) {
@@ -662,25 +664,34 @@ int Scaling(const std::vector<int>& counts, int rounds, const fs::path& work) {
   std::fflush(stdout);
   fs::path new_root = work / "NEW";
   fs::path log = work / "headless.out";
-  std::vector<double> best(counts.size(), 1e9);
+  std::vector<std::string> benches = {SelfPath()};
+  if (!reference.empty()) benches.push_back(reference);
+  std::vector<std::vector<double>> best(benches.size(), std::vector<double>(counts.size(), 1e9));
   for (int round = 0; round < rounds; ++round) {
     for (std::size_t i = 0; i < counts.size(); ++i) {
-      FreshDir(new_root);
-      Sync();
-      ChildRun r = RunChild({SelfPath(), "headless", offices[i].string(), new_root.string(),
-                             (work / "BIN").string()},
-                            log.string());
-      if (r.status != 0 || !FirmsArrived(new_root, counts[i])) {
-        std::printf("the run of %d firms failed\n", counts[i]);
-        return 1;
+      for (std::size_t b = 0; b < benches.size(); ++b) {
+        FreshDir(new_root);
+        Sync();
+        ChildRun r = RunChild({benches[b], "headless", offices[i].string(), new_root.string(),
+                               (work / "BIN").string()},
+                              log.string());
+        if (r.status != 0 || !FirmsArrived(new_root, counts[i])) {
+          std::printf("the run of %d firms failed (%s)\n", counts[i], benches[b].c_str());
+          return 1;
+        }
+        best[b][i] = std::min(best[b][i], r.wall);
       }
-      best[i] = std::min(best[i], r.wall);
     }
   }
   fs::remove_all(new_root);
   for (std::size_t i = 0; i < counts.size(); ++i) {
-    std::printf("%6d firms: %7.2f s, %6.2f ms a firm\n", counts[i], best[i],
-                1000.0 * best[i] / counts[i]);
+    std::printf("%6d firms: %7.2f s, %6.2f ms a firm", counts[i], best[0][i],
+                1000.0 * best[0][i] / counts[i]);
+    if (benches.size() > 1) {
+      std::printf("; reference %7.2f s, %6.2f ms a firm", best[1][i],
+                  1000.0 * best[1][i] / counts[i]);
+    }
+    std::printf("\n");
   }
   return 0;
 }
@@ -704,7 +715,7 @@ int Usage() {
                "       office_bench generate scale directory\n"
                "       office_bench headless old new bin [nosync]\n"
                "       office_bench floor old new shape none|end|dir\n"
-               "       office_bench scaling rounds firms...\n"
+               "       office_bench scaling rounds firms... [--reference bench]\n"
                "       office_bench shape new shape\n"
                "       office_bench compare new1 new2\n");
   return 2;
@@ -755,13 +766,21 @@ int main(int argc, char** argv) {
       return Headless(args[1], args[2], args[3], false);
     }
     if (args[0] == "scaling" && args.size() >= 3) {
-      // office_bench scaling rounds n1 n2 ... : offices of small firms.
+      // office_bench scaling rounds n1 n2 ... [--reference bench]: offices
+      // of small firms (at most 2048, the most a firm table holds).
       std::vector<int> counts;
-      for (std::size_t i = 2; i < args.size(); ++i) counts.push_back(std::atoi(args[i].c_str()));
+      std::string reference;
+      for (std::size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--reference" && i + 1 < args.size()) {
+          reference = args[++i];
+        } else {
+          counts.push_back(std::atoi(args[i].c_str()));
+        }
+      }
       fs::path work = fs::temp_directory_path() / ("qz-scaling-" + std::to_string(::getpid()));
       int rc = 1;
       try {
-        rc = Scaling(counts, std::max(1, std::atoi(args[1].c_str())), work);
+        rc = Scaling(counts, std::max(1, std::atoi(args[1].c_str())), work, reference);
       } catch (...) {
         fs::remove_all(work);
         throw;
