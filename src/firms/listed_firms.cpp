@@ -5,20 +5,43 @@
 
 #include "firms/firm_list.h"
 #include "text/polish.h"
+#include "text/record_fields.h"
 
 namespace qz {
 
 namespace {
 
-// Every record of an open list, read under its lock.
+// Every record of an open list, read under its lock, many records a read:
+// a run asks for it once per firm.
 bool ReadAll(FirmListFile& list, std::vector<FirmListRecord>* out) {
   int32_t n = 0;
   if (!list.SeekEnd(&n)) return false;
   out->assign(static_cast<std::size_t>(n), FirmListRecord{});
-  for (int32_t i = 0; i < n; ++i) {
-    if (!list.ReadRecAt(i, Bytes((*out)[static_cast<std::size_t>(i)]))) return false;
+  constexpr int32_t kPerRead = 512;
+  for (int32_t i = 0; i < n; i += kPerRead) {
+    int32_t count = std::min(kPerRead, n - i);
+    static_assert(sizeof(FirmListRecord) == firm_list::kRecordSize);
+    Bytes chunk(reinterpret_cast<uint8_t*>(out->data()) +
+                    static_cast<std::size_t>(i) * firm_list::kRecordSize,
+                static_cast<std::size_t>(count) * firm_list::kRecordSize);
+    if (!list.ReadRecsAt(i, chunk)) return false;
   }
   return true;
+}
+
+// `UpperPL(FirmListKey(rec))` built in `out`, whose room is used again.
+void UpperListKey(ConstBytes rec, Text* out) {
+  out->clear();
+  auto field = [&](std::size_t off, std::size_t max) {
+    TextView text = GetTextView(rec, off, max);
+    for (char c : text) out->push_back(static_cast<char>(UpCasePL(static_cast<uint8_t>(c))));
+    out->append(max - text.size(), ' ');
+  };
+  field(firm_list::kNameOff, firm_list::kNameMax);
+  out->push_back(' ');
+  field(firm_list::kDirOff, firm_list::kDirMax);
+  out->push_back(' ');
+  field(firm_list::kInfoOff, firm_list::kInfoMax);
 }
 
 int ErrorOf(const SharedFile& file) {
@@ -46,8 +69,11 @@ int32_t CountListedFirm(SharedEnv& ctx, const Text& name, ConstBytes rec) {
 int32_t CountListedFirm(FirmListFile& list, ConstBytes rec) {
   std::vector<FirmListRecord> records;
   if (!ReadAll(list, &records)) return -1;
+  Text want, key;
+  UpperListKey(rec, &want);
   return static_cast<int32_t>(std::count_if(records.begin(), records.end(), [&](const FirmListRecord& r) {
-    return SameListedFirm(ConstBytes(r), rec);
+    UpperListKey(ConstBytes(r), &key);
+    return key == want;
   }));
 }
 

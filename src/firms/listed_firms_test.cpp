@@ -43,6 +43,16 @@ struct ListedFirmsTest : ::testing::Test {
   TestEnv env;
 };
 
+TEST_F(ListedFirmsTest, ALongListIsCountedWhole) {
+  // Long enough to be read in several pieces; the firm sits in each of them.
+  std::vector<std::string> recs;
+  for (int i = 0; i < 1200; ++i) {
+    recs.push_back(i % 500 == 7 ? Rec("Delta", "DELTA") : Rec("F" + std::to_string(i), "D"));
+  }
+  Write(recs);
+  EXPECT_EQ(CountListedFirm(env.ctx, List(), View(Rec("DELTA", "delta"))), 3);
+}
+
 TEST_F(ListedFirmsTest, TakesOffOnlyWhatTheRunEntered) {
   const std::string alfa = Rec("ALFA", "ALFA"), beta = Rec("BETA", "BETA"), gamma = Rec("GAMMA", "GAMMA");
   const std::string beta_other = Rec("beta", "Beta", 'x');  // the same firm, other bytes

@@ -269,6 +269,19 @@ bool SharedFile::ReadRecAt(int32_t n, Bytes buf) {
   return ReadRec(buf);
 }
 
+bool SharedFile::ReadRecsAt(int32_t first, Bytes buf) {
+  io_count_ = 0;
+  std::size_t got = 0;
+  if (SeekRec(first)) last_error_ = file_->Read(buf.data(), buf.size(), &got);
+  if (last_error_ != dos::kOk || got != buf.size()) {
+    if (last_error_ == dos::kOk) last_error_ = dos::kHandleEof;
+    std::memset(buf.data(), 0, buf.size());
+    return false;
+  }
+  io_count_ = static_cast<int32_t>(buf.size() / static_cast<std::size_t>(rec_size_));
+  return true;
+}
+
 bool SharedFile::WriteRecAt(int32_t n, ConstBytes buf) { return SeekRec(n) && WriteRec(buf); }
 
 bool SharedFile::Append(ConstBytes buf) {

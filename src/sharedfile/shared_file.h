@@ -76,6 +76,9 @@ class SharedFile {
   bool SeekEnd(int32_t* n);
   /// `SeekRec` then `ReadRec`; `buf` zero-filled on any failure.
   bool ReadRecAt(int32_t n, Bytes buf);
+  /// Reads the `buf.size() / record size` records from record `first` on in
+  /// one go; false (and `buf` zero-filled) unless all of them were read.
+  bool ReadRecsAt(int32_t first, Bytes buf);
   bool WriteRecAt(int32_t n, ConstBytes buf);
   bool Append(ConstBytes buf);
   /// Takes the whole-file lock, waiting as `retry` says.
