@@ -1,5 +1,7 @@
 #include "app/progress_log.h"
 
+#include <algorithm>
+
 namespace qz {
 
 ProgressLog::ProgressLog(Console& console, Clock& clock, const RunOptions& options)
@@ -23,6 +25,10 @@ void ProgressLog::MarkInSync() {
 }
 
 void ProgressLog::Clear(bool whole) {
+  if (mid_line_) {
+    mid_line_ = false;
+    if (observer_ != nullptr) observer_->LogLineEnd();
+  }
   int first = whole ? 1 : 3;
   for (int r = first; r <= 25; ++r) shadow_[r - 1].assign(80, ' ');
   for (int r = 1; r <= 25; ++r) RedrawRow(r);
@@ -32,47 +38,68 @@ void ProgressLog::Clear(bool whole) {
   console_.Present();
 }
 
-void ProgressLog::Write(TextView text) {
-  if (text.empty()) return;
+void ProgressLog::Place(TextView piece) {
   // Text in the normal colour keeps the screen equal to the shadow.
   bool keeps_sync = colour_ == normal_ && AreaInSync();
-  int n = static_cast<int>(text.size());
-  if (column_ + n > 80) n = 80 - column_;
-  if (n > 0) {
-    shadow_[row_ - 1].replace(column_ - 1, n, text.substr(0, n));
-    console_.screen().Write(column_, row_, text.substr(0, n), colour_);
+  int n = static_cast<int>(piece.size());
+  shadow_[row_ - 1].replace(column_ - 1, n, piece);
+  console_.screen().Write(column_, row_, piece, colour_);
+  column_ += n;
+  if (keeps_sync) MarkInSync();
+}
+
+void ProgressLog::Write(TextView text) {
+  if (text.empty()) return;
+  if (observer_ != nullptr) observer_->LogText(text);
+  mid_line_ = true;
+  for (;;) {
+    std::size_t room = static_cast<std::size_t>(80 - column_);
+    std::size_t n = std::min(room, text.size());
+    if (n > 0) Place(text.substr(0, n));
+    text.remove_prefix(n);
+    if (text.empty()) break;
+    NextRow();
+    column_ = 1;
   }
   colour_ = normal_;
-  column_ = column_ + (n > 0 ? n : 0);
-  if (column_ > 80) column_ = 80;
   console_.screen().SetCursor(column_, row_);
-  if (keeps_sync) MarkInSync();
+}
+
+void ProgressLog::NextRow() {
+  if (row_ < 23) {
+    ++row_;
+    return;
+  }
+  for (int r = 3; r <= 23; ++r) shadow_[r - 1] = shadow_[r];
+  shadow_[23].assign(80, ' ');
+  if (AreaInSync()) {
+    // Nothing but the log drew on the area since it was last in sync:
+    // moving the rows up gives the same cells as drawing them again.
+    console_.screen().ScrollUp(1, 3, 80, 24, normal_);
+  } else {
+    // The area is drawn again from the shadow: whatever a closed window
+    // left on these rows goes, and the moved lines lose their colours.
+    for (int r = 3; r <= 24; ++r) RedrawRow(r);
+  }
+  MarkInSync();
+  row_ = 23;
 }
 
 void ProgressLog::Line(TextView text) {
   Write(text);
-  if (row_ < 23) {
-    ++row_;
-  } else {
-    for (int r = 3; r <= 23; ++r) shadow_[r - 1] = shadow_[r];
-    shadow_[23].assign(80, ' ');
-    if (AreaInSync()) {
-      // Nothing but the log drew on the area since it was last in sync:
-      // moving the rows up gives the same cells as drawing them again.
-      console_.screen().ScrollUp(1, 3, 80, 24, normal_);
-    } else {
-      // The area is drawn again from the shadow: whatever a closed window
-      // left on these rows goes, and the moved lines lose their colours.
-      for (int r = 3; r <= 24; ++r) RedrawRow(r);
-    }
-    MarkInSync();
-    row_ = 23;
-  }
+  NextRow();
   column_ = 1;
+  mid_line_ = false;
+  if (observer_ != nullptr) observer_->LogLineEnd();
   console_.Present();
 }
 
+void ProgressLog::NoteError(TextView message, TextView file) {
+  if (observer_ != nullptr) observer_->Error(message, file);
+}
+
 uint8_t ProgressLog::WaitKey() {
+  if (observer_ != nullptr) observer_->BeforeWait();
   Screen& s = console_.screen();
   s.SetCursorShape(CursorShape::kSmall);
   InputRecord r;

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "text/text.h"
+#include "ui/run_observer.h"
 
 namespace qz {
 
@@ -26,7 +27,9 @@ class ProgressLog {
   /// Blanks all rows (`whole`) or rows 3 to 25 and puts the cursor at the
   /// top of the cleared area.
   void Clear(bool whole);
-  /// Places `text` at the cursor without a line end, cut at column 79.
+  /// Places `text` at the cursor without a line end. Column 80 is never
+  /// written: text that does not fit goes on at column 1 of the next row
+  /// (scrolling when needed), so nothing is cut.
   void Write(TextView text);
   /// `Write`, then ends the line, scrolling when the area is full.
   void Line(TextView text);
@@ -36,6 +39,13 @@ class ProgressLog {
   /// One-second pause in slow mode.
   void SlowPause();
 
+  /// Receives every text written, whole, and every line end (a line left
+  /// without one ends when the log is cleared); null for none.
+  void SetObserver(RunObserver* observer) { observer_ = observer; }
+  /// Tells the observer of an error the user was just shown, concerning
+  /// `file` (empty when none).
+  void NoteError(TextView message, TextView file);
+
   int row() const { return row_; }
   int column() const { return column_; }
   /// The characters last placed on `row` (80 of them).
@@ -43,6 +53,10 @@ class ProgressLog {
 
  private:
   void RedrawRow(int row);
+  /// Places a piece that fits on the cursor's row.
+  void Place(TextView piece);
+  /// Moves the cursor's row down, scrolling the area when it is full.
+  void NextRow();
   /// True when rows 3 to 24 of the screen show exactly the shadow in the
   /// normal colour, as the log itself last left them.
   bool AreaInSync() const;
@@ -61,6 +75,8 @@ class ProgressLog {
   bool in_sync_ = false;
   uint64_t synced_generation_ = 0;
   uint8_t synced_normal_ = 7;
+  RunObserver* observer_ = nullptr;
+  bool mid_line_ = false;  // text written since the last line end
 };
 
 }  // namespace qz

@@ -15,6 +15,10 @@ struct ProcessInfo {
   std::vector<Text> args;
   Text program_path;
   std::map<Text, Text> env;
+  /// The name of this computer on the network (empty when unknown) and of
+  /// the user the process runs for.
+  Text workstation;
+  Text user;
 
   /// The value of an environment variable, empty when unset.
   Text GetEnv(const Text& name) const {
