@@ -78,7 +78,9 @@ void StartUp(Context& ctx) {
   ctx.log.Clear(true);
   ctx.log.Line(ProgramHeader());
   ctx.log.SetColour(15);
-  ctx.log.Line(Text(80, '\xC4'));
+  // The rule spans the log's width: column 80 is never written, and a
+  // longer text would go on on the next row.
+  ctx.log.Line(Text(79, '\xC4'));
   ctx.log.SetColour(7);
 }
 

@@ -19,18 +19,74 @@ class ProgressLogTest : public ::testing::Test {
   ProgressLog log{console, clock, options};
 };
 
-TEST_F(ProgressLogTest, WriteIsCutAtColumn79) {
+// Keeps what the log hands on: texts in brackets, line ends as "|".
+class StreamObserver : public RunObserver {
+ public:
+  void LogText(TextView text) override { stream += "[" + Text(text) + "]"; }
+  void LogLineEnd() override { stream += "|"; }
+  void BeforeWait() override { stream += "<wait>"; }
+  void Box(TextView, TextView, TextView) override {}
+  void Error(TextView message, TextView file) override {
+    errors += Text(message) + "@" + Text(file) + ";";
+  }
+  Text stream;
+  Text errors;
+};
+
+TEST_F(ProgressLogTest, LongTextGoesOnOnTheNextRow) {
   log.Clear(true);
-  log.Write(Text(80, 'x'));
+  log.Write(Text(80, 'x'));  // column 80 is never written
   EXPECT_EQ(Row(1), std::string(79, 'x') + " ");
-  EXPECT_EQ(log.column(), 80);
-  log.Write("more");
-  EXPECT_EQ(Row(1), std::string(79, 'x') + " ");
-  EXPECT_EQ(log.ShadowRow(1), Text(79, 'x') + " ");
-  EXPECT_EQ(screen().cursor_col(), 80);
+  EXPECT_EQ(Row(2).substr(0, 2), "x ");
+  EXPECT_EQ(log.column(), 2);
   log.Line("");
-  log.Write("next");  // never wraps: the next row starts at column 1
-  EXPECT_EQ(Row(2).substr(0, 5), "next ");
+  log.Write(Text(79, 'y'));  // fills the row exactly: no empty row follows
+  EXPECT_EQ(log.row(), 3);
+  EXPECT_EQ(log.column(), 80);
+  log.SetColour(12);
+  log.Write("ab");  // the rest of a line goes on in the colour set for it
+  EXPECT_EQ(Row(4).substr(0, 3), "ab ");
+  EXPECT_EQ(screen().AttrAt(2, 4), 12);
+  log.Line("");
+  log.Write("next");
+  EXPECT_EQ(Row(5).substr(0, 5), "next ");
+}
+
+TEST_F(ProgressLogTest, WrappedLinesScrollLikeOthers) {
+  log.Clear(true);
+  log.Line("header");
+  log.Line("rule");
+  for (int i = 1; i <= 20; ++i) log.Line("line " + std::to_string(i));
+  Text long_line = "Stwierdzono obecność pliku "_cp + Text(100, 'p') + "/baza_ad8.rek";
+  log.Line(long_line);  // 140 characters: rows 21 to 22 after one scroll
+  EXPECT_EQ(Row(3).substr(0, 7), "line 3 ");
+  EXPECT_EQ(Row(21), Cp852ToUtf8(long_line.substr(0, 79)) + " ");
+  EXPECT_EQ(Row(22).substr(0, 62), Cp852ToUtf8(long_line.substr(79)) + " ");
+  EXPECT_EQ(log.row(), 23);
+  EXPECT_EQ(Row(24), std::string(80, ' '));
+}
+
+TEST_F(ProgressLogTest, ObserverSeesTextWholeAndEveryLineEnd) {
+  StreamObserver seen;
+  log.SetObserver(&seen);
+  log.Clear(true);
+  log.Write("osoba: ");
+  log.Write(Text(90, 'k'));
+  log.Write("");
+  log.Line(" ? T - tak");
+  log.Line("");
+  log.Write("cdn - naciśnij dowolny klawisz."_cp);
+  console.Type("x");
+  log.WaitKey();
+  log.Clear(true);  // a line left without its end ends here
+  log.Clear(false);
+  log.NoteError("Błąd odczytu danych"_cp, "A.REK");
+  EXPECT_EQ(seen.stream, "[osoba: ][" + Text(90, 'k') + "][ ? T - tak]||[" +
+                             "cdn - naciśnij dowolny klawisz."_cp + "]<wait>|");
+  EXPECT_EQ(seen.errors, "Błąd odczytu danych@A.REK;"_cp);
+  log.SetObserver(nullptr);
+  log.Line("unseen");
+  EXPECT_EQ(seen.stream.find("unseen"), Text::npos);
 }
 
 TEST_F(ProgressLogTest, EachWriteHasItsOwnColour) {
