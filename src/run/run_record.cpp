@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/progress_log.h"
+#include "ui/progress_log.h"
 #include "text/cp852.h"
 #include "ui/ui.h"
 

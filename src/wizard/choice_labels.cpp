@@ -91,7 +91,7 @@ Text HideConvertedLabel() {
 }
 Text PausePerFirmLabel() { return "Zatrzymywac akcje co firme"; }
 
-std::vector<Text> DescribeChoices(const RunState& run, const Text& firm_list_name) {
+std::vector<Text> DescribeChoices(const RunSettings& run, const Text& firm_list_name) {
   const YearPaths& paths = run.paths;
   const RunOptions& o = run.options;
   std::vector<Text> out;

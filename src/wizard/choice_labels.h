@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/run_state.h"
+#include "transfer/run_options.h"
 #include "text/text.h"
 
 namespace qz {
@@ -28,7 +28,7 @@ Text PausePerFirmLabel();
 
 /// The wizard's choices in words, one line each (paths, every option with
 /// "tak" or "nie", the chosen item of each choice, the extra file list).
-std::vector<Text> DescribeChoices(const RunState& run, const Text& firm_list_name);
+std::vector<Text> DescribeChoices(const RunSettings& run, const Text& firm_list_name);
 
 }  // namespace qz
 
