@@ -8,6 +8,7 @@
 #include "text/format.h"
 #include "transfer/firm_loop.h"
 #include "transfer/global_data.h"
+#include "wizard/choice_labels.h"
 #include "wizard/location_file.h"
 #include "wizard/wizard.h"
 
@@ -31,7 +32,9 @@ bool HasDriveLetter(const Text& path) {
 
 }  // namespace
 
-Text ProgramHeader() { return " PROGRAM DO PRZEPCHNIĘCIA DANYCH RUR_QZ Z ROKU 2018 NA 2019 1.05(x86)"_cp; }
+Text ProgramHeader() {
+  return " PROGRAM DO PRZEPCHNIĘCIA DANYCH RUR_QZ Z ROKU 2018 NA 2019 "_cp + kProgramVersion;
+}
 
 Stages DefaultStages() {
   Stages s;
@@ -115,21 +118,42 @@ void RunTransfers(Context& ctx, const Stages& stages) {
   ctx.log.Line("Koniec pracy kopiera danych RUR_QZ na rok 2019"_cp);
 }
 
-void EndOfRun(Context& ctx) {
+std::vector<Text> RunOnRecord(Context& ctx, const Stages& stages) {
+  ctx.record.Start(ctx.run.paths.target_root, ctx.process,
+                   DescribeChoices(ctx.run, ctx.firms.list_name));
+  ctx.gate.Open();
+  bool stopped = false;
+  try {
+    RunTransfers(ctx, stages);
+  } catch (const RunStopped&) {
+    stopped = true;
+  }
+  ctx.gate.Close();
+  ctx.progress.End();
+  return ctx.record.Finish(stopped);
+}
+
+void EndOfRun(Context& ctx, const std::vector<Text>& closing) {
   ctx.console.screen().SetCursorShape(CursorShape::kSmall);
   ctx.log.SlowPause();
   ctx.log.Write("Nacisnij Enter");
   ctx.log.WaitKey();
   ctx.log.Clear(true);
+  // The terminal gives the shell's screen back at the end; what the user
+  // was reading stays there.
+  for (const Text& line : closing) ctx.console.PrintLine(line);
 }
 
 int RunProgram(Context& ctx, const Stages& stages) {
   try {
     StartUp(ctx);
-    if (stages.run_wizard(ctx)) RunTransfers(ctx, stages);
-    EndOfRun(ctx);
+    std::vector<Text> closing;
+    if (stages.run_wizard(ctx)) closing = RunOnRecord(ctx, stages);
+    EndOfRun(ctx, closing);
     return 0;
   } catch (const ExitRequest& exit) {
+    ctx.progress.End();
+    ctx.record.Abort(exit.code);
     ctx.console.screen().SetCursorShape(CursorShape::kSmall);
     ctx.console.Present();
     return exit.code;

@@ -2,6 +2,7 @@
 #define QZ_APP_PROGRAM_H_
 
 #include <functional>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -44,8 +45,16 @@ void StartUp(Context& ctx);
 /// The run after the wizard: global data, firms, closing lines.
 void RunTransfers(Context& ctx, const Stages& stages);
 
-/// The end of every run: "Nacisnij Enter", a key, a clear screen.
-void EndOfRun(Context& ctx);
+/// The run on record: the transcript starts, the transfers run (and may be
+/// stopped between files, which skips the closing lines like a give-up),
+/// the summary ends the log and the transcript. Returns the summary's
+/// lines.
+std::vector<Text> RunOnRecord(Context& ctx, const Stages& stages);
+
+/// The end of every run: "Nacisnij Enter", a key, a clear screen; the
+/// `closing` lines (the summary) are then left on the terminal, below
+/// whatever the shell showed before the program.
+void EndOfRun(Context& ctx, const std::vector<Text>& closing = {});
 
 }  // namespace qz
 

@@ -19,22 +19,28 @@ std::string Data(std::size_t n) {
   return s;
 }
 
-Lines QuestionFor(const std::string& shown) {
+// The question, and on its last line the answer given (`answer`, or none).
+Lines QuestionFor(const std::string& shown, const std::string& answer = "") {
   return {"Stwierdzono obecność pliku " + shown,
           " W-wykonaj kopiownie (zastępując) [A-i wszystkie następne]",
           " Z-zostaw plik                    [N-i wszystkie następne] ?",
-          "---->  Z(n)/W(a)"};
+          "---->  Z(n)/W(a)" + answer};
 }
 
 TEST(AskOverwriteTest, AnswersInEitherCaseAndIgnoresOtherKeys) {
+  const std::string all_replace = " A - zastąp ten i wszystkie następne";
+  const std::string all_keep = " N - zostaw ten i wszystkie następne";
   struct Case {
     const char* keys;
     bool keep;
     int32_t sticky;
+    std::string shown;  // the answer as the log shows it after the question
   } cases[] = {
-      {"A", false, -1}, {"a", false, -1}, {"N", true, 1},  {"n", true, 1},
-      {"W", false, 0},  {"w", false, 0},  {"Z", true, 0},  {"z", true, 0},
-      {"T Enter Esc F1 Space 1 w", false, 0},
+      {"A", false, -1, all_replace}, {"a", false, -1, all_replace},
+      {"N", true, 1, all_keep},      {"n", true, 1, all_keep},
+      {"W", false, 0, " W - zastąp plik"}, {"w", false, 0, " W - zastąp plik"},
+      {"Z", true, 0, " Z - zostaw plik"},  {"z", true, 0, " Z - zostaw plik"},
+      {"T Enter Esc F1 Space 1 w", false, 0, " W - zastąp plik"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -43,7 +49,7 @@ TEST(AskOverwriteTest, AnswersInEitherCaseAndIgnoresOtherKeys) {
     EXPECT_EQ(AskOverwrite(t.ctx, t.Path("x.dat")), c.keep);
     EXPECT_EQ(t.ctx.copy.overwrite_answer, c.sticky);
     EXPECT_EQ(t.console.pending(), 0u);
-    EXPECT_EQ(t.Log(), QuestionFor(t.Shown("x.dat")));
+    EXPECT_EQ(t.Log(), QuestionFor(t.Shown("x.dat"), c.shown));
     EXPECT_EQ(t.ColourOf(1), 12);
     EXPECT_EQ(t.ColourOf(2), 14);
     EXPECT_EQ(t.ColourOf(3), 7);

@@ -214,7 +214,10 @@ bool FirmDescriptionFile(DescriptionEnv& ctx, const Text& path, bool write, Firm
       ReadField(*ini, keys[i], info.values[i], info);
     }
   }
-  if (ini->Close() != dos::kOk) ctx.log.Line("Błąd zapisu pliku "_cp + path);
+  if (ini->Close() != dos::kOk) {
+    ctx.log.Line("Błąd zapisu pliku "_cp + path);
+    ctx.log.NoteError("Błąd zapisu pliku "_cp + path, path);
+  }
   return true;
 }
 

@@ -53,6 +53,11 @@ void DetectFirms(FirmsEnv& ctx, FirmTable& table) {
     throw ExitRequest{kFatalExit};
   }
 
+  // The firms left out here are named in the run's summary.
+  FirmOutcomes& outcomes = ctx.firms.outcomes;
+  outcomes.unsafe_name.clear();
+  outcomes.already_present.clear();
+  outcomes.missing_dir.clear();
   bool repair = false;
   FirmListRecord rec{};
   for (uint64_t number = 1; number <= records; ++number) {
@@ -67,17 +72,21 @@ void DetectFirms(FirmsEnv& ctx, FirmTable& table) {
     if (err == dos::kOk) err = file->Read(rec.data(), rec.size(), &got);
     if (err != dos::kOk || got != rec.size()) {
       ctx.log.Line("Błąd odczytu rekordu "_cp + std::to_string(number));
+      ctx.log.NoteError("Błąd odczytu rekordu "_cp + std::to_string(number), list_path);
       continue;
     }
     const Text dir = FirmDir(rec);
     const Text name = FirmName(rec);
     if (!IsPlainDirName(dir)) {
       ctx.log.Line("Niepoprawny katalog " + dir + " dla firmy " + name);
+      outcomes.unsafe_name.push_back(FirmLabel(name, dir));
       repair = true;
     } else if (DirExists(ctx.fs, ctx.target_root + dir)) {
       ctx.log.Line("Odnaleziono katalog docelowy " + dir + " dla firmy " + name);
+      outcomes.already_present.push_back(FirmLabel(name, dir));
     } else if (!DirExists(ctx.fs, ctx.source_root + dir)) {
       ctx.log.Line("Brak katalogu zródłowego    "_cp + dir + " dla firmy " + name);
+      outcomes.missing_dir.push_back(FirmLabel(name, dir));
       repair = true;
     } else {
       table.Add(rec);

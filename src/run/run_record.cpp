@@ -79,7 +79,6 @@ void RunRecord::Start(const Text& target_root, const ProcessInfo& process,
     log_.Line(message);
     log_.SetColour(7);
     Error(message, folder_.TranscriptPath());
-    log_.WaitKey();
     return;
   }
   WriteNote("qz18-19 - przebieg konwersji danych RUR_QZ z roku 2018 na 2019"_cp);
@@ -142,7 +141,8 @@ std::vector<Text> RunRecord::Finish(bool stopped) {
   } else {
     where = "nie utworzono (błąd "_cp + std::to_string(create_error_) + ")";
   }
-  const RunFacts facts{firms_, files_, errors_, clock_.MonotonicMs() - start_ms_, stopped, where};
+  RunFacts facts{firms_, files_, errors_, clock_.MonotonicMs() - start_ms_, stopped, where};
+  facts.transcript_whole = transcript_ && transcript_->error() == 0;
   // The summary starts on a line of its own.
   if (log_.column() > 1) log_.Line("");
   log_.Line("");

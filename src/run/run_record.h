@@ -41,7 +41,7 @@ class RunRecord : public RunObserver {
   /// the transcript with its heading (program version, workstation, start
   /// time, `choices`) and from then on observes the log and the boxes. A
   /// transcript that cannot be created is said so in the log in the error
-  /// colour, and the run goes on without it.
+  /// colour (and again in the summary), and the run goes on without it.
   void Start(const Text& target_root, const ProcessInfo& process,
              const std::vector<Text>& choices);
   /// A note of the transcript's own, not shown on the screen.

@@ -103,7 +103,6 @@ TEST(RunRecordTest, KeepsLogLinesBoxesAndErrorsAndEndsWithTheSummary) {
 TEST(RunRecordTest, ATranscriptThatCannotBeCreatedIsSaidAndTheRunGoesOn) {
   RecordWorld w;
   w.env.fs.FailNth(FsOp::kCreate, 1, dos::kAccessDenied);
-  w.env.console.Type("Enter");
   w.record.Start(w.env.Path("RUR_2019/"), w.env.process, {});
   std::string screen = w.env.console.screen().Dump();
   std::string said = "Nie można utworzyć pliku przebiegu pracy " +
@@ -111,11 +110,11 @@ TEST(RunRecordTest, ATranscriptThatCannotBeCreatedIsSaidAndTheRunGoesOn) {
                      " (błąd 5)";
   EXPECT_NE(screen.find(said.substr(0, 60)), std::string::npos) << screen;
   EXPECT_EQ(w.env.console.screen().AttrAt(1, 1), 12);
-  EXPECT_EQ(w.env.console.pending(), 0u);  // the user saw it and pressed a key
   w.env.ctx.log.Line("the run goes on");
   std::vector<Text> shown = w.record.Finish(false);
   EXPECT_EQ(Cp852ToUtf8(shown[5]), "Błędy: 1");
   EXPECT_EQ(Cp852ToUtf8(shown.back()), "Zapis przebiegu: nie utworzono (błąd 5)");
+  EXPECT_EQ(w.env.console.screen().AttrAt(1, w.env.ctx.log.row() - 1), 12);
   EXPECT_FALSE(w.env.Exists("RUR_2019/qz18-19/2019-01-02_10-00-00.log"));
 }
 

@@ -68,7 +68,7 @@ std::vector<SummaryLine> SummaryLines(const RunFacts& f) {
   out.push_back({f.errors.empty() ? kNormal : kWarning,
                  "Błędy: "_cp + Count(static_cast<int64_t>(f.errors.size()))});
   out.push_back({kNormal, "Czas pracy: " + ElapsedText(f.elapsed_ms)});
-  out.push_back({kNormal, "Zapis przebiegu: " + f.transcript});
+  out.push_back({f.transcript_whole ? kNormal : kWarning, "Zapis przebiegu: " + f.transcript});
   return out;
 }
 

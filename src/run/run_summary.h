@@ -27,6 +27,8 @@ struct RunFacts {
   bool stopped = false;
   /// Where the transcript is, or why there is none.
   Text transcript;
+  /// False when the transcript is missing or incomplete.
+  bool transcript_whole = true;
 };
 
 /// One line of the summary in the log, with its colour.

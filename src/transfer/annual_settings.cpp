@@ -12,6 +12,7 @@
 #include "text/record_moves.h"
 #include "transfer/firm_files.h"
 #include "transfer/transfer_context.h"
+#include "ui/log_answer.h"
 #include "ui/message_box.h"
 
 namespace qz {
@@ -57,11 +58,9 @@ bool AskUse2019(TransferContext& ctx) {
   ctx.log.Line("Występują dane ROCZNE za rok 2018 i 2019 !"_cp);
   ctx.log.Line("Wybierz z których skrzystać :"_cp);
   ctx.log.Write(" B-2018 N-2019, A-wszyskie następne na N  (B/N/A) ? "_cp);
-  char answer = 0;
-  while (answer == 0) {
-    char c = static_cast<char>(UpCaseKey(ctx.log.WaitKey()));
-    if (c == 'B' || c == 'N' || c == 'A') answer = c;
-  }
+  char answer = AskLogKey(ctx.log, {{'B', "dane roku 2018"},
+                                    {'N', "dane roku 2019"},
+                                    {'A', "dane roku 2019, także w następnych firmach"_cp}});
   ctx.log.Line("");
   ctx.log.Line(" - wybrano: "_cp + Text(1, answer));
   ctx.log.Line("");
@@ -162,6 +161,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
   if (!has2018 && !has2019) {
     ctx.log.SetColour(log_colour::kError);
     ctx.log.Line("Brak danych nnnnROK.REK danych za 2018 i 2019 !"_cp);
+    ctx.log.NoteError("Brak danych nnnnROK.REK danych za 2018 i 2019 !"_cp, file2018);
     ctx.log.WaitKey();
     return;
   }
@@ -174,6 +174,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
       dos::kOk) {
     ctx.log.SetColour(log_colour::kError);
     ctx.log.Line("brak dostępu do danych za FirmaREK !"_cp);
+    ctx.log.NoteError("brak dostępu do danych za FirmaREK !"_cp, use2019 ? file2019 : file2018);
     ctx.log.WaitKey();
     return;
   }
@@ -182,6 +183,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
   if (ctx.fs.Create(target, &dst) != dos::kOk) {
     ctx.log.SetColour(log_colour::kError);
     ctx.log.Line("brak dostępu do danych FirmaREK za 2019 !"_cp);
+    ctx.log.NoteError("brak dostępu do danych FirmaREK za 2019 !"_cp, target);
     src->Close();
     ctx.log.WaitKey();
     return;
@@ -208,13 +210,16 @@ void ConvertAnnualSettings(TransferContext& ctx) {
   // Settings that did not reach the disk whole are a failed write as well.
   if (dst->Close() != dos::kOk && step == Step::kOk) step = Step::kWriteFailed;
   if (step != Step::kOk) {
-    ctx.log.Line(step == Step::kReadFailed ? "Błąd odczytu danych z 2018"_cp
-                                           : "Błąd zapisu danych do 2019"_cp);
+    const Text message = step == Step::kReadFailed ? "Błąd odczytu danych z 2018"_cp
+                                                   : "Błąd zapisu danych do 2019"_cp;
+    ctx.log.Line(message);
+    ctx.log.NoteError(message, step == Step::kReadFailed ? (use2019 ? file2019 : file2018) : target);
     // A half-built settings file must not pass for a converted one.
     ctx.fs.Remove(target);
     ctx.log.WaitKey();
     return;
   }
+  ++ctx.copy_env.copy.tally.converted;
   ctx.log.SlowPause();
   ctx.log.Line("Utworzono dane w 2019"_cp);
 }

@@ -28,6 +28,7 @@ bool HasAnnualSettings(TransferContext& ctx) {
   ctx.log.Line("");
   ctx.log.Line("Brak danych za rok 2018 czy 2019");
   ctx.log.Line("Nie można dokonać konwersji ..."_cp);
+  ctx.log.NoteError("Brak danych za rok 2018 czy 2019", file2018);
   ctx.log.WaitKey();
   return false;
 }
@@ -38,6 +39,7 @@ bool ReadYearMarker(TransferContext& ctx, std::vector<uint8_t>* marker) {
   std::unique_ptr<File> f;
   if (ctx.fs.Open(name, Access::kRead, Sharing::kDenyNone, &f) != dos::kOk) {
     ctx.log.Line("Brak dostepu do " + name);
+    ctx.log.NoteError("Brak dostepu do " + name, name);
     ctx.log.WaitKey();
     return false;
   }
@@ -46,6 +48,7 @@ bool ReadYearMarker(TransferContext& ctx, std::vector<uint8_t>* marker) {
   f->Close();
   if (!ok) {
     ctx.log.Line("Błąd odczytu danych z "_cp + name);
+    ctx.log.NoteError("Błąd odczytu danych z "_cp + name, name);
     ctx.log.WaitKey();
   }
   return ok;
@@ -57,6 +60,7 @@ bool WriteYearMarker(TransferContext& ctx, std::vector<uint8_t>* marker) {
   std::unique_ptr<File> f;
   if (ctx.fs.Create(name, &f) != dos::kOk) {
     ctx.log.Line("Brak dostępu do "_cp + name);
+    ctx.log.NoteError("Brak dostępu do "_cp + name, name);
     ctx.log.WaitKey();
     return false;
   }
@@ -66,7 +70,10 @@ bool WriteYearMarker(TransferContext& ctx, std::vector<uint8_t>* marker) {
   if (f->Close() != dos::kOk) ok = false;
   if (!ok) {
     ctx.log.Line("Błąd zapisu danych do "_cp + name);
+    ctx.log.NoteError("Błąd zapisu danych do "_cp + name, name);
     ctx.log.WaitKey();
+  } else {
+    ++ctx.copy_env.copy.tally.converted;
   }
   return ok;
 }

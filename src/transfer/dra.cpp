@@ -19,29 +19,38 @@ bool ReadFull(File& f, uint8_t* buf, std::size_t n) {
 }
 
 void ConvertOne(TransferContext& ctx, const Text& found, const Text& target_name) {
+  const Text source = SourceFile(ctx, found);
+  const Text target = TargetFile(ctx, target_name);
+  auto fail = [&](const Text& message, const Text& file) {
+    ctx.log.Write(message);
+    ctx.log.NoteError(message, file);
+  };
   std::unique_ptr<File> src;
-  if (ctx.fs.Open(SourceFile(ctx, found), Access::kRead, Sharing::kDenyNone, &src) != dos::kOk) {
-    ctx.log.Write("- Błąd dostępu do pliku !"_cp);
+  if (ctx.fs.Open(source, Access::kRead, Sharing::kDenyNone, &src) != dos::kOk) {
+    fail("- Błąd dostępu do pliku !"_cp, source);
     return;
   }
   std::unique_ptr<File> dst;
-  if (ctx.fs.Create(TargetFile(ctx, target_name), &dst) != dos::kOk) {
-    ctx.log.Write("- Błąd utworzenia pliku "_cp + target_name + " !");
+  if (ctx.fs.Create(target, &dst) != dos::kOk) {
+    fail("- Błąd utworzenia pliku "_cp + target_name + " !", target);
     src->Close();
     return;
   }
+  bool ok = false;
   std::vector<uint8_t> block(kDraDeclarationSize);
   if (!ReadFull(*src, block.data(), kDraDeclarationSize)) {
-    ctx.log.Write("- Błąd odczytu !"_cp);
+    fail("- Błąd odczytu !"_cp, source);
   } else {
     SetDraBalance(block);
     if (dst->Write(block.data(), kDraDeclarationSize) != dos::kOk) {
-      ctx.log.Write("- Błąd zapisu DRA5 do "_cp + target_name + " !");
+      fail("- Błąd zapisu DRA5 do "_cp + target_name + " !", target);
     } else {
+      ok = true;
       // Whole attachment blocks follow; a shorter tail is not carried.
       while (ReadFull(*src, block.data(), kDraAttachmentSize)) {
         if (dst->Write(block.data(), kDraAttachmentSize) != dos::kOk) {
-          ctx.log.Write("- Błąd zapisu załacznika do DRA5 do "_cp + target_name + " !");
+          fail("- Błąd zapisu załacznika do DRA5 do "_cp + target_name + " !", target);
+          ok = false;
           break;
         }
       }
@@ -49,6 +58,7 @@ void ConvertOne(TransferContext& ctx, const Text& found, const Text& target_name
   }
   src->Close();
   dst->Close();
+  if (ok) ++ctx.copy_env.copy.tally.converted;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ bool IsPlainFileName(TextView name) {
 void LogBadFileName(TransferContext& ctx, TextView name) {
   ctx.log.SetColour(log_colour::kError);
   ctx.log.Line("Niepoprawna nazwa pliku "_cp + Text(name));
+  ctx.log.NoteError("Niepoprawna nazwa pliku "_cp + Text(name), name);
 }
 
 void CopyNamedFile(TransferContext& ctx, const Text& entry, bool convert) {
@@ -62,6 +63,7 @@ void HideConvertedFile(TransferContext& ctx, const Text& name) {
   bool taken = ctx.fs.Find(hidden, attr::kAnyFile, &found) == dos::kOk && !found.empty();
   if (taken || ctx.fs.Rename(name, hidden) != dos::kOk) {
     ctx.log.Line("Błąd zmiany nazwy pliku "_cp + name);
+    ctx.log.NoteError("Błąd zmiany nazwy pliku "_cp + name, name);
     return;
   }
   ctx.log.Line("Zmiana nazwy pliku "_cp + name + " na " + hidden);

@@ -61,6 +61,7 @@ void CopyFolderGroup(TransferContext& ctx, const Text& pattern, uint16_t rec_siz
     if (*folder_pending) {
       if (!DirExists(ctx.fs, target_folder) && ctx.fs.MakeDir(target_folder) != dos::kOk) {
         ctx.log.Line("Błąd utworzenia folderu "_cp + target_folder);
+        ctx.log.NoteError("Błąd utworzenia folderu "_cp + target_folder, target_folder);
         return;
       }
       *folder_pending = false;

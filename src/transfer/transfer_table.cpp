@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "copy/copy_support.h"
 #include "copy/file_copy.h"
 #include "copy/record_copy.h"
 #include "firmdesc/firm_description.h"
@@ -108,6 +109,7 @@ void CheckContracts(TransferContext& ctx) {
 void CarryFirmDescriptionItem(TransferContext& ctx) {
   CarryFirmDescription(ctx, SourceFile(ctx, "FIRMATXT.INI"), TargetFile(ctx, "FIRMATXT.INI"),
                        ctx.firm.firm_source_path);
+  ++ctx.copy_env.copy.tally.converted;
 }
 
 // Item 13: the firm's own address base, converted like the office-wide one
@@ -191,6 +193,8 @@ bool ItemEnabled(const TransferContext& ctx, const TransferItem& item) {
 
 void RunTransferItem(TransferContext& ctx, const TransferItem& item) {
   if (!ItemEnabled(ctx, item)) return;
+  // Items that write their files themselves start between two files too.
+  copy_detail::BetweenFiles(ctx.copy_env);
   if (!item.label.empty()) {
     if (item.line_end) {
       ctx.log.Line(item.label);

@@ -26,6 +26,8 @@ class RunGate {
   void Open() { open_ = true; }
   void Close() { open_ = false; }
   bool is_open() const { return open_; }
+  /// The progress the gates bring up to date.
+  RunProgress& progress() { return progress_; }
 
   /// Passes a gate: `bytes_seen` is the running count of source bytes
   /// handled. Throws `RunStopped` when a stop was asked and confirmed.
