@@ -87,6 +87,10 @@ TEST(DetectFirms, ExplainsEveryFirmLeftOut) {
                               "Napraw plik SPISFIRM.DAT !",
                           }));
   EXPECT_EQ(o.console.pending(), 0u);
+  // The run's summary names them.
+  EXPECT_EQ(o.run.firms.outcomes.already_present, std::vector<Text>{"Beta (FB)"});
+  EXPECT_EQ(o.run.firms.outcomes.missing_dir, std::vector<Text>{"Gamma (FC)"});
+  EXPECT_TRUE(o.run.firms.outcomes.unsafe_name.empty());
 }
 
 TEST(DetectFirms, DirectoryNamesThatLeaveTheDataRootAreRefused) {
@@ -111,6 +115,8 @@ TEST(DetectFirms, DirectoryNamesThatLeaveTheDataRootAreRefused) {
                               "Niepoprawny katalog C: dla firmy Dysk",
                               "Napraw plik SPISFIRM.DAT !",
                           }));
+  EXPECT_EQ(o.run.firms.outcomes.unsafe_name.size(), 6u);
+  EXPECT_EQ(o.run.firms.outcomes.unsafe_name[1], "Kropka (.)");
 }
 
 TEST(DetectFirms, ShortTailIgnoredAndUnreadableRecordReported) {
