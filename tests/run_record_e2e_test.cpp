@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -103,6 +104,13 @@ struct DemoRun {
     w.process.args = {w.process.program_path, office + "/RUR_2019/"};
     w.ctx.run.paths = RunSettings().paths;
   }
+  // Two files of the new program directory already there, one that
+  // cannot be written.
+  void PrepareNewProgramDirectory() {
+    w.Write(New("#BIN990/baza_ff.txt"), "stare F2\r\n");
+    w.Write(New("#BIN990/KOLORY.QZ"), "stare kolory");
+    fs::create_directories(w.Native(New("#BIN990/OPERATOR.REK")));
+  }
   std::string Old(const std::string& rel) { return kOffice + "/RUR_2018/" + rel; }
   std::string New(const std::string& rel) { return kOffice + "/RUR_2019/" + rel; }
   // Every file below the new installation, by path, with its bytes.
@@ -151,9 +159,7 @@ const char kWholeRun[] =
 TEST(RunRecordE2eTest, TranscriptMatchesTheScreenAndTheSummaryMatchesTheDisk) {
   DemoRun r;
   WizardWorld& w = r.w;
-  w.Write(r.New("#BIN990/baza_ff.txt"), "stare F2\r\n");
-  w.Write(r.New("#BIN990/KOLORY.QZ"), "stare kolory");
-  fs::create_directories(w.Native(r.New("#BIN990/OPERATOR.REK")));  // cannot be written
+  r.PrepareNewProgramDirectory();
   Snapshot before = r.NewFiles();
   w.console.Type(kWholeRun);
   int code = -1;
@@ -279,6 +285,90 @@ TEST(RunRecordE2eTest, TranscriptMatchesTheScreenAndTheSummaryMatchesTheDisk) {
   ASSERT_FALSE(printed.empty());
   EXPECT_EQ(Cp852ToUtf8(printed.back()),
             "Zapis przebiegu: " + Cp852ToUtf8(w.Path(r.New("qz18-19/2019-01-02_10-00-00.log"))));
+}
+
+// A console that, once its keys have run out, sends the screen to `fd` and
+// waits for ever, as a user who walked away from a question.
+class WalkAwayConsole : public RecordingConsole {
+ public:
+  WalkAwayConsole(VirtualClock* clock, int fd) : RecordingConsole(clock), fd_(fd) {}
+  void WaitForInput(int ms) override {
+    if (pending() == 0) {
+      std::string dump;
+      for (int row = 1; row <= 25; ++row) dump += screen().RowUtf8(row) + "\n";
+      dump += "<end>";
+      (void)!::write(fd_, dump.data(), dump.size());
+      for (;;) ::pause();
+    }
+    RecordingConsole::WaitForInput(ms);
+  }
+
+ private:
+  int fd_;
+};
+
+TEST(RunRecordE2eTest, AKilledRunLeavesItsTranscriptUpToThatMoment) {
+  DemoRun r;
+  r.PrepareNewProgramDirectory();
+  int screen_pipe[2];
+  ASSERT_EQ(::pipe(screen_pipe), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The run stops at the second person of the bakery, its first firm.
+    WalkAwayConsole console(&r.w.clock, screen_pipe[1]);
+    console.Type(
+        "PgDn PgDn Tab Down Down Space Tab Down Space PgDn F5 w z Enter "
+        "Enter Down Down Down Space F5 n t");
+    Platform platform{r.w.fs, console, r.w.clock, r.w.process};
+    Context ctx(platform);
+    RunProgram(ctx, DefaultStages());
+    ::_exit(3);  // not reached: the program waits at the question
+  }
+  ::close(screen_pipe[1]);
+  std::string screen;
+  char buf[4096];
+  while (screen.find("<end>") == std::string::npos) {
+    ssize_t n = ::read(screen_pipe[0], buf, sizeof buf);
+    if (n <= 0) break;
+    screen.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(screen_pipe[0]);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_NE(screen.find("<end>"), std::string::npos);
+
+  const std::vector<std::string> transcript = TranscriptLines(r.TranscriptFile());
+  ASSERT_FALSE(transcript.empty());
+  EXPECT_EQ(transcript.back(), "osoba: Kowalczyk Agnieszka Przenieść T/N /W  ? <no line end>");
+  // The screen's rows are the last rows of the transcript's log lines.
+  std::vector<std::string> rows;
+  for (const std::string& line : LogLinesOf(transcript)) {
+    for (const std::string& row : Rows(line)) rows.push_back(row);
+  }
+  rows.back().erase(rows.back().size() - std::string("<no line end>").size());
+  rows.back() = TrimRight(rows.back());
+  std::vector<std::string> shown;
+  std::size_t start = 0;
+  for (int row = 1; row <= 23; ++row) {
+    std::size_t end = screen.find('\n', start);
+    shown.push_back(TrimRight(screen.substr(start, end - start)));
+    start = end + 1;
+  }
+  while (!shown.empty() && shown.back().empty()) shown.pop_back();
+  ASSERT_GE(rows.size(), shown.size());
+  EXPECT_TRUE(std::equal(shown.begin(), shown.end(), rows.end() - static_cast<long>(shown.size())))
+      << screen;
+  EXPECT_TRUE(shown.front().starts_with("Kopiowanie  - FIRMA   : Piekarnia"));
+  // What came before the firm is there too: the global data and the detection.
+  auto has = [&](const std::string& line) {
+    return std::find(transcript.begin(), transcript.end(), line) != transcript.end();
+  };
+  EXPECT_TRUE(has("---->  Z(n)/W(a) Z - zostaw plik"));
+  EXPECT_TRUE(has("Napraw plik SPISFIRM.DAT !"));
+  EXPECT_TRUE(has("osoba: Wójcik Stanisław Przenieść T/N /W  ?  T - tak"));
 }
 
 }  // namespace
