@@ -14,9 +14,10 @@ namespace qz {
 /// A run's transcript file: UTF-8 (with a byte order mark, so that every
 /// editor of the office reads the Polish letters) and CR LF line ends,
 /// written as the run goes. What is given reaches the file on `Flush`, and
-/// by itself once 250 ms have passed since the last write or 64 KiB have
-/// gathered; so a process that is killed leaves its record up to the last
-/// flush. Control bytes are written as the screen shows them.
+/// by itself once 64 KiB have gathered or, looked at every 16 lines, 250 ms
+/// have passed since the last write; so a process that is killed leaves its
+/// record up to the last flush. Control bytes are written as the screen
+/// shows them.
 class Transcript {
  public:
   /// Creates the transcript `path`, which must not exist: an existing file
@@ -54,6 +55,7 @@ class Transcript {
   Text path_;
   std::string pending_;  // UTF-8 not yet written
   uint64_t last_write_ms_ = 0;
+  int lines_unchecked_ = 0;
   bool mid_line_ = false;
   int error_ = 0;
 };

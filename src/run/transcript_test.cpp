@@ -32,11 +32,13 @@ TEST(TranscriptTest, LinesReachTheFileByFlushTimeOrSize) {
   t->Line("first");
   EXPECT_EQ(env.ReadFile("run.log"), kBom);  // gathered, not written yet
   env.clock.Advance(250);
-  t->Line("second");
-  EXPECT_EQ(env.ReadFile("run.log"), kBom + "first\r\nsecond\r\n");
+  for (int i = 2; i <= 15; ++i) t->Line("line " + std::to_string(i));
+  EXPECT_EQ(env.ReadFile("run.log"), kBom);  // the clock is looked at every 16 lines
+  t->Line("sixteenth");
+  EXPECT_TRUE(env.ReadFile("run.log").ends_with("line 15\r\nsixteenth\r\n"));
   t->Write("a question ? ");
   t->Flush();  // before a wait: the line so far is kept
-  EXPECT_EQ(env.ReadFile("run.log"), kBom + "first\r\nsecond\r\na question ? ");
+  EXPECT_TRUE(env.ReadFile("run.log").ends_with("sixteenth\r\na question ? "));
   for (int i = 0; i < 1000; ++i) t->Line(Text(99, 'x'));
   EXPECT_GE(env.ReadFile("run.log").size(), 64u * 1024);
 }

@@ -62,7 +62,10 @@ void ProgressLog::Write(TextView text) {
     column_ = 1;
   }
   colour_ = normal_;
+  // Moving the cursor changes nothing on the area's rows.
+  const bool synced = AreaInSync();
   console_.screen().SetCursor(column_, row_);
+  if (synced) MarkInSync();
 }
 
 void ProgressLog::NextRow() {
@@ -118,7 +121,9 @@ uint8_t ProgressLog::WaitKey() {
 }
 
 void ProgressLog::SlowPause() {
-  if (slow_mode_) clock_.SleepMs(1000);
+  if (!slow_mode_) return;
+  if (observer_ != nullptr) observer_->BeforeWait();
+  clock_.SleepMs(1000);
 }
 
 }  // namespace qz

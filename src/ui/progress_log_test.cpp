@@ -200,11 +200,14 @@ TEST_F(ProgressLogTest, WaitKeyDropsKeysTypedAhead) {
 }
 
 TEST_F(ProgressLogTest, SlowPauseSleepsOnlyInSlowMode) {
+  StreamObserver seen;
+  log.SetObserver(&seen);
   log.SlowPause();
   EXPECT_EQ(clock.slept_ms(), 0u);
   slow_mode = true;
   log.SlowPause();
   EXPECT_EQ(clock.slept_ms(), 1000u);
+  EXPECT_EQ(seen.stream, "<wait>");  // what was shown is kept before the pause
 }
 
 }  // namespace

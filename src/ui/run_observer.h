@@ -16,8 +16,8 @@ class RunObserver {
   virtual void LogText(TextView text) = 0;
   /// The end of the current log line.
   virtual void LogLineEnd() = 0;
-  /// The program is about to wait for the user: what was shown so far
-  /// must be kept now, as the user may end the process at this point.
+  /// The program is about to wait (for the user, or in a pause): what was
+  /// shown so far must be kept now, as the process may end at this point.
   virtual void BeforeWait() = 0;
   /// A box was answered: its title (may be empty), its text lines
   /// separated by CR, and the answer given, in words.
