@@ -99,6 +99,10 @@ bool ShowsAWindow(WizardWorld& w, std::size_t frame) {
 struct DemoRun {
   DemoRun() {
     demo::WriteDemoOffice(demo::OfficeWriter(w.Native(kOffice)));
+    // The builder's VAT proportion for 2019 is not known yet: it is asked.
+    std::string settings = w.Read(Old("WISNIEW/2018_ROK.REK"));
+    settings[120] = settings[121] = '\0';
+    w.Write(Old("WISNIEW/2018_ROK.REK"), settings);
     const Text office = w.Path(kOffice);
     w.Write("BIN/qz18-19.PTH", "[PATHS]\r\nRUR_2018=" + office + "/RUR_2018\r\n");
     w.process.args = {w.process.program_path, office + "/RUR_2019/"};
@@ -126,7 +130,9 @@ struct DemoRun {
   std::string TranscriptFile() {
     std::string dir = w.Native(New("qz18-19"));
     std::vector<std::string> logs;
-    for (const auto& e : fs::directory_iterator(dir)) logs.push_back(e.path().string());
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().extension() == ".log") logs.push_back(e.path().string());
+    }
     EXPECT_EQ(logs.size(), 1u);
     std::ifstream in(logs.at(0), std::ios::binary);
     std::ostringstream s;

@@ -1,8 +1,16 @@
 #include "app/program.h"
 
+#include "app/usage.h"
 #include "firms/firm_list.h"
 #include "platform/exit_request.h"
+#include "platform/journaling_file_system.h"
+#include "platform/preview_file_system.h"
 #include "run/context.h"
+#include "run/preview_run.h"
+#include "run/reversible_run.h"
+#include "run/run_place.h"
+#include "run/undo_run.h"
+#include "text/polish.h"
 #include "sharedfile/temp_dir.h"
 #include "text/cp852.h"
 #include "text/format.h"
@@ -19,18 +27,53 @@ namespace {
 constexpr uint16_t kStartGlobalData = 0x0001;  // "Dane Globalne z"
 constexpr uint16_t kStartFirms = 0x0002;       // "Dane pózniej wskazanych firm"
 
-// True when the first parameter asks for the usage text.
-bool AsksForUsage(const Text& arg) {
-  return arg.find('?') != Text::npos || arg == "--help" || arg == "-h";
-}
-
 // "X:" at the start of a path: a drive letter and its colon.
 bool HasDriveLetter(const Text& path) {
   return path.size() >= 2 && path[1] == ':' &&
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
+// The mode a switch asks for; kRun when it is none.
+RunMode ModeOf(TextView arg) {
+  if (arg.starts_with("--")) {
+    if (arg == "--preview") return RunMode::kPreview;
+    if (arg == "--undo") return RunMode::kUndo;
+    return RunMode::kRun;
+  }
+  if (arg.empty() || (arg[0] != '/' && arg[0] != '-')) return RunMode::kRun;
+  const Text word = UpperPL(arg.substr(1));
+  if (word == "PODGLAD" || word == "PODGLĄD"_cp) return RunMode::kPreview;
+  if (word == "COFNIJ") return RunMode::kUndo;
+  return RunMode::kRun;
+}
+
+// Runs `body` as the program does, turning an `ExitRequest` into the code.
+template <typename Body>
+int AsProgram(Context& ctx, Body body) {
+  try {
+    body();
+    return 0;
+  } catch (const ExitRequest& exit) {
+    ctx.progress.End();
+    ctx.record.Abort(exit.code);
+    ctx.console.screen().SetCursorShape(CursorShape::kSmall);
+    ctx.console.Present();
+    return exit.code;
+  }
+}
+
 }  // namespace
+
+RunMode TakeRunMode(std::vector<Text>* args) {
+  for (std::size_t i = 1; i < args->size(); ++i) {
+    RunMode mode = ModeOf((*args)[i]);
+    if (mode != RunMode::kRun) {
+      args->erase(args->begin() + static_cast<std::ptrdiff_t>(i));
+      return mode;
+    }
+  }
+  return RunMode::kRun;
+}
 
 Text ProgramHeader() {
   return " PROGRAM DO PRZEPCHNIĘCIA DANYCH RUR_QZ Z ROKU 2018 NA 2019 "_cp + kProgramVersion;
@@ -42,26 +85,6 @@ Stages DefaultStages() {
   s.transfer_global_data = [](Context& ctx) { TransferGlobalData(ctx); };
   s.run_firm_transfers = [](Context& ctx) { RunFirmTransfers(ctx); };
   return s;
-}
-
-void ShowUsage(Context& ctx) {
-  const Text lines[] = {
-      "Program do kopiowania wybranych danych do nowego RUR_QZ."_cp,
-      "z wersji VO980 (2018) na DO990 (2019)"_cp,
-      Text(70, '\xC4'),
-      Text(),
-      "Uruchom qz18-19 [Katalog_danych_,2019]"_cp,
-      "gdzie:"_cp,
-      "Katalog danych - lokalizacja istniejącego katalogu na rok 2019"_cp,
-      "Katalogu w którym jest program qz18-19.EXE można umieścić"_cp,
-      "plik o nazwie qz18-19.LST w którym można w kolejnych wierszach"_cp,
-      "wpisać nazwy plików, jakie będą automatycznie kopiowane z katalogu"_cp,
-      "danych firmy na rok nastepny"_cp,
-      Text(),
-  };
-  for (const Text& line : lines) ctx.console.PrintLine(line);
-  ctx.log.WaitKey();
-  throw ExitRequest{0};
 }
 
 void StartUp(Context& ctx) {
@@ -118,17 +141,28 @@ void RunTransfers(Context& ctx, const Stages& stages) {
   ctx.log.Line("Koniec pracy kopiera danych RUR_QZ na rok 2019"_cp);
 }
 
-std::vector<Text> RunOnRecord(Context& ctx, const Stages& stages) {
-  ctx.record.Start(ctx.run.paths.target_root, ctx.process,
-                   DescribeChoices(ctx.run, ctx.firms.list_name));
-  ctx.gate.Open();
-  bool stopped = false;
-  try {
-    RunTransfers(ctx, stages);
-  } catch (const RunStopped&) {
-    stopped = true;
+std::vector<Text> RunOnRecord(Context& ctx, const Stages& stages, RunKeeper* keeper) {
+  // The records folder and the run lock come first: a run that another
+  // workstation's run keeps out writes nothing. Both stay for the run.
+  FileSystem& records_fs = keeper != nullptr ? keeper->records_fs() : ctx.fs;
+  RunPlace place;
+  TakeRunPlace(ctx, records_fs, &place);
+  ctx.record.Start(records_fs, place, ctx.process, DescribeChoices(ctx.run, ctx.firms.list_name));
+  bool stopped = true;
+  if (keeper == nullptr || keeper->Start(ctx, place)) {
+    ctx.gate.Open();
+    try {
+      RunTransfers(ctx, stages);
+      stopped = false;
+    } catch (const RunStopped&) {
+      // Ends like a give-up: no closing lines, nothing more asked.
+    } catch (...) {
+      if (keeper != nullptr) keeper->Finish(ctx, false);
+      throw;
+    }
+    ctx.gate.Close();
+    if (keeper != nullptr) keeper->Finish(ctx, !stopped);
   }
-  ctx.gate.Close();
   ctx.progress.End();
   return ctx.record.Finish(stopped);
 }
@@ -144,25 +178,49 @@ void EndOfRun(Context& ctx, const std::vector<Text>& closing) {
   for (const Text& line : closing) ctx.console.PrintLine(line);
 }
 
-int RunProgram(Context& ctx, const Stages& stages) {
-  try {
+int RunProgram(Context& ctx, const Stages& stages, RunKeeper* keeper) {
+  return AsProgram(ctx, [&] {
     StartUp(ctx);
+    if (keeper != nullptr) keeper->Announce(ctx);
     std::vector<Text> closing;
-    if (stages.run_wizard(ctx)) closing = RunOnRecord(ctx, stages);
+    if (stages.run_wizard(ctx)) closing = RunOnRecord(ctx, stages, keeper);
     EndOfRun(ctx, closing);
-    return 0;
-  } catch (const ExitRequest& exit) {
-    ctx.progress.End();
-    ctx.record.Abort(exit.code);
-    ctx.console.screen().SetCursorShape(CursorShape::kSmall);
-    ctx.console.Present();
-    return exit.code;
-  }
+  });
+}
+
+int RunUndoProgram(Context& ctx, FileSystem& real) {
+  return AsProgram(ctx, [&] {
+    StartUp(ctx);
+    ctx.console.screen().SetTitle(UndoTitle());
+    ctx.log.SetColour(11);
+    ctx.log.Line("COFANIE PRZEBIEGU: wybierz przebieg do cofnięcia"_cp);
+    Text& root = ctx.run.paths.target_root;
+    if (!root.empty() && root.back() != kPathSep) root += kPathSep;
+    RunUndo(ctx, real);
+    EndOfRun(ctx);
+  });
 }
 
 int RunProgram(Platform& platform) {
-  Context ctx(platform);
-  return RunProgram(ctx, DefaultStages());
+  ProcessInfo process = platform.process;
+  const RunMode mode = TakeRunMode(&process.args);
+  if (mode == RunMode::kUndo) {
+    Platform undo{platform.fs, platform.console, platform.clock, process};
+    Context ctx(undo);
+    return RunUndoProgram(ctx, platform.fs);
+  }
+  if (mode == RunMode::kPreview) {
+    PreviewFileSystem fs(platform.fs);
+    Platform preview{fs, platform.console, platform.clock, process};
+    Context ctx(preview);
+    PreviewRun keeper(fs, platform.fs);
+    return RunProgram(ctx, DefaultStages(), &keeper);
+  }
+  JournalingFileSystem fs(platform.fs);
+  Platform run{fs, platform.console, platform.clock, process};
+  Context ctx(run);
+  ReversibleRun keeper(fs, platform.fs);
+  return RunProgram(ctx, DefaultStages(), &keeper);
 }
 
 }  // namespace qz

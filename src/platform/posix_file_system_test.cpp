@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/find_name.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
 
@@ -195,6 +196,14 @@ TEST_F(PosixFsTest, FindOfAPlainNameTakesTheExactSpellingFirst) {
   std::vector<DirEntry> out;
   EXPECT_EQ(fs.Find(env.Path("Sub"), attr::kOrdinary, &out), dos::kNoMoreFiles);
   EXPECT_EQ(fs.Find(env.Path("Sub/x/y"), attr::kAnyFile, &out), dos::kPathNotFound);
+  // A badly formed name: a control character, or a wildcard where one name
+  // is looked for.
+  EXPECT_EQ(fs.Find(env.Path("Data\x01.rek"), attr::kAnyFile, &out), dos::kInvalidFormat);
+  EXPECT_EQ(fs.Find(env.Path("Data.*"), attr::kAnyFile, &out), dos::kOk);
+  EXPECT_EQ(FindName(fs, env.Path("Data.*"), attr::kAnyFile, &out), dos::kInvalidFormat);
+  EXPECT_EQ(FindName(fs, env.Path("Dat?.rek"), attr::kAnyFile, &out), dos::kInvalidFormat);
+  EXPECT_EQ(FindName(fs, env.Path("Data.rek"), attr::kAnyFile, &out), dos::kOk);
+  EXPECT_EQ(out.size(), 1u);
 }
 
 TEST_F(PosixFsTest, ErrorNumbers) {
@@ -255,6 +264,13 @@ TEST_F(PosixFsTest, RenameRemoveMakeDirAndCurrentDir) {
   ASSERT_EQ(fs.MakeDir(env.Path("A")), 0);
   ASSERT_EQ(fs.MakeDir(env.Path("a/B")), 0);
   EXPECT_TRUE(stdfs::is_directory(env.dir.native() + "/A/B"));
+  // Only an empty directory goes, found without regard to case.
+  EXPECT_EQ(fs.RemoveDir(env.Path("a")), dos::kDirNotEmpty);
+  env.WriteFile("A/f", "x");
+  EXPECT_EQ(fs.RemoveDir(env.Path("A/F")), dos::kAccessDenied);
+  EXPECT_EQ(fs.RemoveDir(env.Path("A/none")), dos::kPathNotFound);
+  ASSERT_EQ(fs.RemoveDir(env.Path("A/b")), 0);
+  EXPECT_FALSE(stdfs::exists(env.dir.native() + "/A/B"));
 
   Text cwd;
   ASSERT_EQ(fs.CurrentDir(&cwd), 0);

@@ -54,7 +54,7 @@ struct Context {
   /// The run's progress, the gate between its files, and its record.
   RunProgress progress{ui};
   RunGate gate{ui, progress};
-  RunRecord record{fs, clock, log, ui, firms.outcomes, copy.tally};
+  RunRecord record{clock, log, ui, firms.outcomes, copy.tally};
 
   SharedEnv shared_env{fs, clock, ui, process, shared};
   CopyEnv copy_env{fs, log, copy, &gate};

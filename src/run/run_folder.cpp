@@ -13,13 +13,22 @@ constexpr int kMaxSameSecond = 99;
 // 0 when nothing of that name exists, 1 when it does, or a search error.
 int NameTaken(FileSystem& fs, const Text& path) {
   std::vector<DirEntry> found;
-  int err = fs.Find(path, attr::kAnyFile, &found);
+  int err = fs.Find(path, attr::kAnyFile & ~attr::kVolumeId, &found);
   if (err == dos::kOk) return found.empty() ? 0 : 1;
   if (err == dos::kNoMoreFiles || err == dos::kFileNotFound) return 0;
   return -err;
 }
 
 }  // namespace
+
+Text Workstation(const ProcessInfo& process) {
+  if (!process.workstation.empty()) return process.workstation;
+  for (const char* name : {"COMPUTERNAME", "HOSTNAME"}) {
+    Text v = process.GetEnv(name);
+    if (!v.empty()) return v;
+  }
+  return Text();
+}
 
 Text RecordsFolder(const Text& target_root) { return target_root + "qz18-19" + kPathSep; }
 

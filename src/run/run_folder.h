@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/process_info.h"
 #include "text/text.h"
 
 namespace qz {
@@ -25,6 +26,11 @@ struct RunFolder {
 Text RecordsFolder(const Text& target_root);
 /// The start stamp of `t`: "YYYY-MM-DD_HH-MM-SS".
 Text StartStamp(const LocalTime& t);
+
+/// The workstation's name as the records give it: the one the platform
+/// reports, else "COMPUTERNAME" or "HOSTNAME" of the environment; empty
+/// when none is known.
+Text Workstation(const ProcessInfo& process);
 
 /// Settles the run's folder at its start: makes the records folder when it
 /// is missing, and takes the stamp of `start`, or that stamp with "_2",

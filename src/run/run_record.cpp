@@ -41,9 +41,9 @@ Text Trimmed(TextView text) {
 
 }  // namespace
 
-RunRecord::RunRecord(FileSystem& fs, Clock& clock, ProgressLog& log, Ui& ui,
-                     const FirmOutcomes& firms, const CopyTally& files)
-    : fs_(fs), clock_(clock), log_(log), ui_(ui), firms_(firms), files_(files) {}
+RunRecord::RunRecord(Clock& clock, ProgressLog& log, Ui& ui, const FirmOutcomes& firms,
+                     const CopyTally& files)
+    : clock_(clock), log_(log), ui_(ui), firms_(firms), files_(files) {}
 
 RunRecord::~RunRecord() {
   Attach(false);
@@ -63,12 +63,13 @@ Text RunRecord::TimeText() const {
   return buf;
 }
 
-void RunRecord::Start(const Text& target_root, const ProcessInfo& process,
+void RunRecord::Start(FileSystem& fs, const RunPlace& place, const ProcessInfo& process,
                       const std::vector<Text>& choices) {
   started_ = true;
   start_ms_ = clock_.MonotonicMs();
-  int err = PrepareRunFolder(fs_, target_root, clock_.Now(), &folder_);
-  if (err == dos::kOk) err = Transcript::Create(fs_, clock_, folder_.TranscriptPath(), &transcript_);
+  folder_ = place.folder;
+  int err = place.error;
+  if (err == dos::kOk) err = Transcript::Create(fs, clock_, folder_.TranscriptPath(), &transcript_);
   Attach(true);
   if (err != dos::kOk) {
     transcript_.reset();
@@ -83,7 +84,7 @@ void RunRecord::Start(const Text& target_root, const ProcessInfo& process,
   }
   WriteNote("qz18-19 - przebieg konwersji danych RUR_QZ z roku 2018 na 2019"_cp);
   WriteNote("Wersja programu: "_cp + kProgramVersion);
-  Text station = process.workstation.empty() ? Text("nieznane") : process.workstation;
+  Text station = place.workstation.empty() ? Text("nieznane") : place.workstation;
   if (!process.user.empty()) station += ", użytkownik "_cp + process.user;
   WriteNote("Stanowisko: " + station);
   WriteNote("Początek: "_cp + TimeText());

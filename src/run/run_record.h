@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/process_info.h"
 #include "run/run_folder.h"
+#include "run/run_place.h"
 #include "run/run_summary.h"
 #include "run/transcript.h"
 #include "ui/run_observer.h"
@@ -31,18 +32,19 @@ inline constexpr char kProgramVersion[] = "1.05(x86)";
 /// program wrote it.
 class RunRecord : public RunObserver {
  public:
-  RunRecord(FileSystem& fs, Clock& clock, ProgressLog& log, Ui& ui, const FirmOutcomes& firms,
+  RunRecord(Clock& clock, ProgressLog& log, Ui& ui, const FirmOutcomes& firms,
             const CopyTally& files);
   ~RunRecord() override;
   RunRecord(const RunRecord&) = delete;
   RunRecord& operator=(const RunRecord&) = delete;
 
-  /// The run starts: settles the run folder below `target_root`, creates
-  /// the transcript with its heading (program version, workstation, start
-  /// time, `choices`) and from then on observes the log and the boxes. A
-  /// transcript that cannot be created is said so in the log in the error
-  /// colour (and again in the summary), and the run goes on without it.
-  void Start(const Text& target_root, const ProcessInfo& process,
+  /// The run starts in `place`: creates the transcript there through `fs`
+  /// (the file system below any the run writes through), with its heading
+  /// (program version, workstation, start time, `choices`), and from then
+  /// on observes the log and the boxes. A transcript that cannot be created
+  /// (nor a place that could not be had) is said so in the log in the error
+  /// colour, and again in the summary; the run goes on without it.
+  void Start(FileSystem& fs, const RunPlace& place, const ProcessInfo& process,
              const std::vector<Text>& choices);
   /// A note of the transcript's own, not shown on the screen.
   void Note(TextView text);
@@ -74,7 +76,6 @@ class RunRecord : public RunObserver {
   Text TimeText() const;
   void Close();
 
-  FileSystem& fs_;
   Clock& clock_;
   ProgressLog& log_;
   Ui& ui_;

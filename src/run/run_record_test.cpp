@@ -34,19 +34,26 @@ struct RecordWorld {
     env.process.user = "ewa";
     env.ctx.log.Clear(true);
   }
+  // The run starts in its folder below "RUR_2019/".
+  void Start(const std::vector<Text>& choices) {
+    place.workstation = Workstation(env.process);
+    place.error = PrepareRunFolder(env.fs, env.Path("RUR_2019/"), env.clock.Now(), &place.folder);
+    record.Start(env.fs, place, env.process, choices);
+  }
   std::string Transcript() {
     return env.ReadFile("RUR_2019/qz18-19/2019-01-02_10-00-00.log");
   }
   TestEnv env;
   FirmOutcomes firms;
   CopyTally files;
-  RunRecord record{env.fs, env.clock, env.ctx.log, env.ctx.ui, firms, files};
+  RunPlace place;
+  RunRecord record{env.clock, env.ctx.log, env.ctx.ui, firms, files};
 };
 
 TEST(RunRecordTest, KeepsLogLinesBoxesAndErrorsAndEndsWithTheSummary) {
   RecordWorld w;
   ProgressLog& log = w.env.ctx.log;
-  w.record.Start(w.env.Path("RUR_2019/"), w.env.process, {"Katalog danych 2018: /a/"});
+  w.Start({"Katalog danych 2018: /a/"});
   log.Line("Kopiowanie  - FIRMA   : Alfa");
   w.firms.in_hand = "Alfa (ALFA)";
   log.Write("osoba: ");
@@ -103,7 +110,7 @@ TEST(RunRecordTest, KeepsLogLinesBoxesAndErrorsAndEndsWithTheSummary) {
 TEST(RunRecordTest, ATranscriptThatCannotBeCreatedIsSaidAndTheRunGoesOn) {
   RecordWorld w;
   w.env.fs.FailNth(FsOp::kCreate, 1, dos::kAccessDenied);
-  w.record.Start(w.env.Path("RUR_2019/"), w.env.process, {});
+  w.Start({});
   std::string screen = w.env.console.screen().Dump();
   std::string said = "Nie można utworzyć pliku przebiegu pracy " +
                      Cp852ToUtf8(w.env.Path("RUR_2019/qz18-19/2019-01-02_10-00-00.log")) +
@@ -120,7 +127,7 @@ TEST(RunRecordTest, ATranscriptThatCannotBeCreatedIsSaidAndTheRunGoesOn) {
 
 TEST(RunRecordTest, AnEarlyExitIsNotedAndTheTranscriptClosed) {
   RecordWorld w;
-  w.record.Start(w.env.Path("RUR_2019/"), w.env.process, {});
+  w.Start({});
   w.env.ctx.log.Write("Kopiuje A.REK  3 pozycji ...");
   w.record.Abort(255);
   std::vector<std::string> lines = Lines(w.Transcript());

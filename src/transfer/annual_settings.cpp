@@ -63,6 +63,7 @@ bool AskUse2019(TransferContext& ctx) {
                                     {'A', "dane roku 2019, także w następnych firmach"_cp}});
   ctx.log.Line("");
   ctx.log.Line(" - wybrano: "_cp + Text(1, answer));
+  ctx.log.SetColour(7);
   ctx.log.Line("");
   if (answer == 'A') ctx.firm.always_use_2019_settings = true;
   return answer != 'B';
@@ -153,6 +154,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
   ctx.firm.firm_source_path.clear();
   ctx.log.SetColour(log_colour::kCopying);
   ctx.log.Line("Konwersja danych ROCZNYCH ustawień firmy "_cp);
+  ctx.log.SetColour(7);
 
   Text file2018 = SourceFile(ctx, "2018_ROK.REK");
   Text file2019 = SourceFile(ctx, "2019_ROK.REK");
@@ -162,6 +164,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
     ctx.log.SetColour(log_colour::kError);
     ctx.log.Line("Brak danych nnnnROK.REK danych za 2018 i 2019 !"_cp);
     ctx.log.NoteError("Brak danych nnnnROK.REK danych za 2018 i 2019 !"_cp, file2018);
+    ctx.log.SetColour(7);
     ctx.log.WaitKey();
     return;
   }
@@ -175,6 +178,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
     ctx.log.SetColour(log_colour::kError);
     ctx.log.Line("brak dostępu do danych za FirmaREK !"_cp);
     ctx.log.NoteError("brak dostępu do danych za FirmaREK !"_cp, use2019 ? file2019 : file2018);
+    ctx.log.SetColour(7);
     ctx.log.WaitKey();
     return;
   }
@@ -184,6 +188,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
     ctx.log.SetColour(log_colour::kError);
     ctx.log.Line("brak dostępu do danych FirmaREK za 2019 !"_cp);
     ctx.log.NoteError("brak dostępu do danych FirmaREK za 2019 !"_cp, target);
+    ctx.log.SetColour(7);
     src->Close();
     ctx.log.WaitKey();
     return;

@@ -5,6 +5,8 @@
 #include "copy/copy_support.h"
 #include "firms/firm_list.h"
 #include "firms/firm_selection.h"
+#include "firms/listed_firms.h"
+#include "text/cp852.h"
 #include "text/record_moves.h"
 #include "transfer/convert_firm.h"
 #include "transfer/transfer_context.h"
@@ -98,10 +100,12 @@ void ConvertChosenFirms(TransferContext& ctx, FirmTable& table) {
     if (progress != nullptr) {
       progress->BeginFirm(number, sizes[static_cast<std::size_t>(i)], copy.copy.tally.source_bytes);
     }
+    if (ctx.recorder != nullptr) ctx.recorder->FirmStarted(rec);
     bool converted = false;
     try {
       converted = ConvertFirm(ctx, dir);
     } catch (const RunStopped&) {
+      if (ctx.recorder != nullptr) ctx.recorder->FirmDone();
       LeaveUnfinished(outcomes, label);
       outcomes.in_hand.clear();
       NotReached(table, i + 1, outcomes);
@@ -110,6 +114,14 @@ void ConvertChosenFirms(TransferContext& ctx, FirmTable& table) {
     }
     if (converted) {
       PassTextsInPlace(rec, kFirmListTexts);
+      if (ctx.recorder != nullptr) {
+        // How many of the list name this firm before it is entered tells
+        // taking the run back which of them is the run's.
+        if (ctx.recorder->FirmInserting(list.name(), rec, CountListedFirm(list, rec)) != dos::kOk) {
+          ctx.log.SetColour(12);
+          ctx.log.Line("Wpis firmy do listy firm nie trafił do dziennika zmian: cofnięcie go nie usunie"_cp);
+        }
+      }
       if (list.Insert(rec)) {
         outcomes.carried.push_back(label);
       } else {
@@ -118,6 +130,7 @@ void ConvertChosenFirms(TransferContext& ctx, FirmTable& table) {
     } else {
       LeaveUnfinished(outcomes, label);
     }
+    if (ctx.recorder != nullptr) ctx.recorder->FirmDone();
     outcomes.in_hand.clear();
     if (progress != nullptr) progress->EndFirm();
   }

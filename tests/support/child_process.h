@@ -18,6 +18,9 @@ class ChildProcess {
     if (::pipe(up_) != 0 || ::pipe(down_) != 0 || ::pipe(go_) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
+      CloseEnd(&up_[0]);
+      CloseEnd(&down_[1]);
+      CloseEnd(&go_[1]);
       char c;
       if (!go_now) (void)!::read(go_[0], &c, 1);
       char r = static_cast<char>(body());
@@ -25,12 +28,16 @@ class ChildProcess {
       (void)!::read(down_[0], &c, 1);
       ::_exit(0);
     }
+    // Only the child writes upwards: a child that dies gives end of file.
+    CloseEnd(&up_[1]);
+    CloseEnd(&down_[0]);
+    CloseEnd(&go_[0]);
   }
   ~ChildProcess() {
     Finish();
     for (int* p : {up_, down_, go_}) {
-      ::close(p[0]);
-      ::close(p[1]);
+      CloseEnd(&p[0]);
+      CloseEnd(&p[1]);
     }
   }
   ChildProcess(const ChildProcess&) = delete;
@@ -49,13 +56,20 @@ class ChildProcess {
   /// Lets the child end (releasing what it holds) and reaps it.
   void Finish() {
     if (pid_ <= 0) return;
-    (void)!::write(down_[1], "x", 1);
+    // A child that died reads nothing more (and writing to it would end
+    // this process with a broken pipe).
+    if (down_[1] >= 0 && !(has_result_ && result_ < 0)) (void)!::write(down_[1], "x", 1);
     int st = 0;
     ::waitpid(pid_, &st, 0);
     pid_ = -1;
   }
 
  private:
+  static void CloseEnd(int* fd) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+
   int up_[2] = {-1, -1};
   int down_[2] = {-1, -1};
   int go_[2] = {-1, -1};

@@ -80,14 +80,11 @@ Record YearMarker() {
 
 // Annual settings: `open_month` is the first month not yet approved (13:
 // December approved); `proportion` > 0 settles VAT by that proportion.
-// `proportion`: the VAT proportion of the year, 0 for none; the one
-// expected for the next year is `next_proportion` (0: not known yet).
-std::vector<Record> AnnualSettings(uint8_t open_month, uint16_t proportion, int year,
-                                   uint16_t next_proportion) {
+std::vector<Record> AnnualSettings(uint8_t open_month, uint16_t proportion, int year) {
   Record r1(512);
   r1.U8(2, 12).U8(3, open_month).U8(4, 3);
   for (int k = 1; k <= 12; ++k) r1.U16(16 + 8 * static_cast<std::size_t>(k - 1), 1);
-  if (proportion > 0) r1.U8(117, 1).U16(118, proportion).U16(120, next_proportion);
+  if (proportion > 0) r1.U8(117, 1).U16(118, proportion).U16(120, proportion);
   for (int k = 0; k <= 12; ++k) r1.Real(150 + 8 * static_cast<std::size_t>(k), 1250.0 * k);
   r1.Real(344, 8400.0);
   r1.U16(416, static_cast<uint16_t>(year == 2019 ? 1 : 12));
@@ -221,7 +218,7 @@ void WritePlainFirm(const OfficeWriter& w, const std::string& old_root, const st
                     const std::string& name) {
   const std::string firm = old_root + "/" + dir + "/";
   w.WriteRecords(firm + "_qz_rur.rek", {YearMarker()});
-  w.WriteRecords(firm + "2018_ROK.REK", AnnualSettings(13, 0, 2018, 0));
+  w.WriteRecords(firm + "2018_ROK.REK", AnnualSettings(13, 0, 2018));
   w.Write(firm + "FIRMATXT.INI", Description(name, "5261040828"));
   w.WriteRecords(firm + "FIRMA_A8.REK", {PatternRecord(224, 3)});
   w.Write(firm + "baza_ff.txt", TextFile({"F2=Sprzedaż towarów"}));
@@ -242,6 +239,12 @@ void WriteSmallOffice(const OfficeWriter& w) {
   w.MakeDir("RUR_2019");
 }
 
+std::string LocationFile(const std::string& root) {
+  const std::string dir = root.ends_with('/') ? root : root + "/";
+  return "[PATHS]\r\nRUR_2018=" + Cp(dir + "RUR_2018") + "\r\nRUR_2019=" + Cp(dir + "RUR_2019") +
+         "\r\n";
+}
+
 void WriteDemoOffice(const OfficeWriter& w) {
   const std::string old_root = "RUR_2018";
   WriteProgramDirectory(w, old_root);
@@ -251,7 +254,7 @@ void WriteDemoOffice(const OfficeWriter& w) {
   {
     const std::string f = old_root + "/ZLOTYKLO/";
     WritePlainFirm(w, old_root, "ZLOTYKLO", "Piekarnia \"Złoty Kłos\" s.c.");
-    w.WriteRecords(f + "2019_ROK.REK", AnnualSettings(2, 0, 2019, 0));
+    w.WriteRecords(f + "2019_ROK.REK", AnnualSettings(2, 0, 2019));
     w.WriteRecords(f + "DANE_PR8.REK",
                    {Staff(101, "Wójcik", "Stanisław", false, 0),
                     Staff(102, "Kowalczyk", "Agnieszka", true, 0),
@@ -268,13 +271,12 @@ void WriteDemoOffice(const OfficeWriter& w) {
     w.Write(f + "2019D401.001", std::string(896 + 448, '\0'));
   }
 
-  // A builder with December not yet approved and VAT settled by proportion
-  // (the proportion for 2019 still to be given); some staff scrambled, one
-  // dismissed in 2018; PID-5 and PIT-28 persons.
+  // A builder with December not yet approved and VAT settled by proportion;
+  // some staff scrambled, one dismissed in 2018; PID-5 and PIT-28 persons.
   {
     const std::string f = old_root + "/WISNIEW/";
     WritePlainFirm(w, old_root, "WISNIEW", "Usługi Remontowe Wiśniewski");
-    w.WriteRecords(f + "2018_ROK.REK", AnnualSettings(12, 73, 2018, 0));
+    w.WriteRecords(f + "2018_ROK.REK", AnnualSettings(12, 73, 2018));
     w.WriteRecords(f + "DANE_PR8.REK",
                    {Staff(201, "Wiśniewski", "Tomasz", true, 0),
                     Staff(202, "Zieliński", "Michał", true, 2018),
