@@ -30,12 +30,18 @@ class OpenFileCounter : public FileSystem {
     Wrap(e, out);
     return e;
   }
+  int CreateNew(const Text& path, std::unique_ptr<File>* out) override {
+    int e = inner_.CreateNew(path, out);
+    Wrap(e, out);
+    return e;
+  }
   int Find(const Text& pattern, uint8_t attributes, std::vector<DirEntry>* out) override {
     return inner_.Find(pattern, attributes, out);
   }
   int Rename(const Text& from, const Text& to) override { return inner_.Rename(from, to); }
   int Remove(const Text& path) override { return inner_.Remove(path); }
   int MakeDir(const Text& path) override { return inner_.MakeDir(path); }
+  int RemoveDir(const Text& path) override { return inner_.RemoveDir(path); }
   int CurrentDir(Text* out) override { return inner_.CurrentDir(out); }
 
  private:
