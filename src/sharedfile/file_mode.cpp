@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/context.h"
+#include "app/file_tests.h"
 
 namespace qz {
 
@@ -41,8 +42,15 @@ bool LockFirstByte(File& file) { return file.Lock(0, 1) == dos::kOk; }
 bool UnlockFirstByte(File& file) { return file.Unlock(0, 1) == dos::kOk; }
 
 bool NameExists(FileSystem& fs, const Text& path) {
+  bool exists = false;
+  return FindName(fs, path, &exists) == dos::kOk && exists;
+}
+
+int FindName(FileSystem& fs, const Text& path, bool* exists) {
   std::vector<DirEntry> found;
-  return fs.Find(path, attr::kOrdinary, &found) == dos::kOk && !found.empty();
+  int err = fs.Find(path, attr::kOrdinary, &found);
+  *exists = err == dos::kOk && !found.empty();
+  return IsNotFound(err) ? dos::kOk : err;
 }
 
 }  // namespace qz

@@ -10,6 +10,7 @@
 #include "platform/real_clock.h"
 #include "sharedfile/file_mode.h"
 #include "support/child_process.h"
+#include "support/fixture.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
 
@@ -209,15 +210,13 @@ TEST(SharedFileInsert, SeriousErrorGoesOnOrEndsTheProgram) {
     WriteNames(env, "LIST.DAT", {NameRec("A"), NameRec("C")});
     NameFile f(env.ctx, env.Path("LIST.DAT"));
     ASSERT_TRUE(f.Open(OpenKind::kOpenExisting, RetryMode::kSilent));
-    // Write 1 appends, write 2 moves "C" up, write 3 puts "B" in place.
-    env.fs.FailNth(FsOp::kWrite, 2, dos::kWriteFault);
+    env.fs.FailNth(FsOp::kWrite, 1, dos::kWriteFault);
     env.console.Type(go_on ? "t" : "n");
     if (go_on) {
       EXPECT_TRUE(f.Insert(View(NameRec("B"))));
       EXPECT_FALSE(f.locked());
       f.Done();
-      // The failed move lost "C": the appended copy of "B" stays in its place.
-      EXPECT_EQ(ReadNames(env, "LIST.DAT"), (std::vector<Text>{"A", "B", "B"}));
+      EXPECT_EQ(ReadNames(env, "LIST.DAT"), (std::vector<Text>{"A", "B", "C"}));
     } else {
       try {
         f.Insert(View(NameRec("B")));
@@ -225,9 +224,71 @@ TEST(SharedFileInsert, SeriousErrorGoesOnOrEndsTheProgram) {
       } catch (const ExitRequest& e) {
         EXPECT_EQ(e.code, 255);
       }
+      f.Done();
+      EXPECT_EQ(ReadNames(env, "LIST.DAT"), (std::vector<Text>{"A", "C"}));
     }
     EXPECT_EQ(env.console.pending(), 0u);
   }
+}
+
+// Whatever step of an insertion fails, and whatever the user answers, every
+// record that was in the file is in it once afterwards, in key order.
+TEST(SharedFileInsert, AFailedStepNeverLosesOrDoublesARecord) {
+  const std::vector<std::string> before = {NameRec("A"), NameRec("C"), NameRec("E"),
+                                           NameRec("G"), NameRec("I")};
+  const std::vector<Text> with_new = {"A", "C", "D", "E", "G", "I"};
+  const std::vector<Text> without = {"A", "C", "E", "G", "I"};
+  const std::pair<FsOp, int> faults[] = {
+      {FsOp::kRead, dos::kReadFault},      {FsOp::kWrite, dos::kWriteFault},
+      {FsOp::kWrite, dos::kDiskFull},      {FsOp::kSeek, dos::kGeneralFailure},
+      {FsOp::kSize, dos::kGeneralFailure}, {FsOp::kTruncate, dos::kWriteFault},
+      {FsOp::kUnlock, dos::kLockViolation}, {FsOp::kFlush, dos::kWriteFault}};
+  for (auto [op, error] : faults) {
+    for (int nth = 1; nth <= 4; ++nth) {
+      for (char answer : {'t', 'n'}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(op) << " #" << nth << " " << answer);
+        TestEnv env;
+        WriteNames(env, "LIST.DAT", before);
+        fixture::AnsweringConsole console(static_cast<uint16_t>(answer));
+        Platform platform{env.fs, console, env.clock, env.process};
+        Context ctx(platform);
+        bool ended = false;
+        {
+          NameFile f(ctx, env.Path("LIST.DAT"));
+          ASSERT_TRUE(f.Open(OpenKind::kOpenExisting, RetryMode::kSilent));
+          env.fs.FailNth(op, nth, error);
+          try {
+            EXPECT_TRUE(f.Insert(View(NameRec("D"))));
+            EXPECT_EQ(f.insert_flushed(), !(op == FsOp::kFlush && nth == 1));
+          } catch (const ExitRequest& e) {
+            EXPECT_EQ(e.code, 255);
+            ended = true;
+          }
+          env.fs.Clear();
+        }
+        std::vector<Text> after = ReadNames(env, "LIST.DAT");
+        if (ended) {
+          EXPECT_TRUE(after == with_new || after == without) << testing::PrintToString(after);
+        } else {
+          EXPECT_EQ(after, with_new);
+        }
+      }
+    }
+  }
+}
+
+TEST(SharedFileInsert, ATailShorterThanARecordComesBackWhenTheInsertionIsUndone) {
+  TestEnv env;
+  WriteNames(env, "LIST.DAT", {NameRec("A"), NameRec("C")});
+  env.WriteFile("LIST.DAT", env.ReadFile("LIST.DAT") + "xyz");
+  const std::string original = env.ReadFile("LIST.DAT");
+  NameFile f(env.ctx, env.Path("LIST.DAT"));
+  ASSERT_TRUE(f.Open(OpenKind::kOpenExisting, RetryMode::kSilent));
+  env.fs.FailNth(FsOp::kWrite, 1, dos::kWriteFault);
+  env.console.Type("n");
+  EXPECT_THROW(f.Insert(View(NameRec("B"))), ExitRequest);
+  f.Done();
+  EXPECT_EQ(env.ReadFile("LIST.DAT"), original);
 }
 
 TEST(SharedFileInsert, TwoProcessesInsertingAtOnceLoseNothing) {
@@ -309,6 +370,47 @@ TEST(SharedFileOpen, KindsAndWaiting) {
     EXPECT_FALSE(f.Open(OpenKind::kOpenOrCreate, RetryMode::kSilent));
     EXPECT_EQ(env.console.pending(), 0u);
   }
+}
+
+TEST(SharedFileOpen, AFailedSearchNeverEmptiesAnExistingFile) {
+  for (int error : {dos::kLockViolation, dos::kGeneralFailure, 21 /* drive not ready */}) {
+    SCOPED_TRACE(error);
+    {
+      TestEnv env;  // one failed search: searched again, the file is opened
+      WriteNames(env, "SPISFIRM.DAT", {NameRec("ALFA")});
+      env.fs.FailNth(FsOp::kFind, 1, error);
+      NameFile f(env.ctx, env.Path("SPISFIRM.DAT"));
+      ASSERT_TRUE(f.Open(OpenKind::kOpenOrCreate, RetryMode::kSilent));
+      EXPECT_EQ(f.state(), SharedFile::kOpened);
+      ASSERT_TRUE(f.Insert(View(NameRec("BETA"))));
+      f.Done();
+      EXPECT_EQ(ReadNames(env, "SPISFIRM.DAT"), (std::vector<Text>{"ALFA", "BETA"}));
+    }
+    {
+      TestEnv env;  // a search that keeps failing: asked, given up, kept
+      WriteNames(env, "SPISFIRM.DAT", {NameRec("ALFA")});
+      env.fs.FailFrom(FsOp::kFind, 1, error);
+      NameFile f(env.ctx, env.Path("SPISFIRM.DAT"));
+      env.console.Type("n");
+      EXPECT_FALSE(f.Open(OpenKind::kOpenOrCreate, RetryMode::kSilent));
+      EXPECT_EQ(f.last_error(), error);
+      EXPECT_EQ(env.console.pending(), 0u);
+      EXPECT_EQ(ReadNames(env, "SPISFIRM.DAT"), std::vector<Text>{"ALFA"});
+    }
+  }
+}
+
+TEST(SharedFileOpen, AFileCreatedByAnotherOpenerMeanwhileIsOpenedNotEmptied) {
+  // The search misses the file (as it would just before another process
+  // created it); the exclusive create then finds it there.
+  TestEnv env;
+  WriteNames(env, "SPISFIRM.DAT", {NameRec("ALFA")});
+  env.fs.FailNth(FsOp::kFind, 1, dos::kFileNotFound);
+  NameFile f(env.ctx, env.Path("SPISFIRM.DAT"));
+  ASSERT_TRUE(f.Open(OpenKind::kOpenOrCreate, RetryMode::kSilent));
+  EXPECT_EQ(f.state(), SharedFile::kOpened);
+  f.Done();
+  EXPECT_EQ(ReadNames(env, "SPISFIRM.DAT"), std::vector<Text>{"ALFA"});
 }
 
 TEST(SharedFileExists, WaitsOnAccessErrorsAndAsks) {
