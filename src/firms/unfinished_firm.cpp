@@ -1,0 +1,35 @@
+#include "firms/unfinished_firm.h"
+
+#include <memory>
+
+#include "sharedfile/file_mode.h"
+#include "text/cp852.h"
+
+namespace qz {
+
+namespace {
+
+Text MarkPath(const Text& firm_dir) { return firm_dir + kPathSep + kUnfinishedMarkName; }
+
+}  // namespace
+
+int MarkFirmUnfinished(FileSystem& fs, const Text& firm_dir) {
+  std::unique_ptr<File> f;
+  if (int err = fs.Create(MarkPath(firm_dir), &f)) return err;
+  const Text note = "Konwersja firmy przez qz18-19 nie została dokończona.\r\n"_cp;
+  int err = f->Write(note.data(), note.size());
+  if (err == dos::kOk) err = f->Flush();
+  int close_err = f->Close();
+  return err != dos::kOk ? err : close_err;
+}
+
+int ClearFirmUnfinished(FileSystem& fs, const Text& firm_dir) {
+  int err = fs.Remove(MarkPath(firm_dir));
+  return err == dos::kFileNotFound ? dos::kOk : err;
+}
+
+int IsFirmUnfinished(FileSystem& fs, const Text& firm_dir, bool* unfinished) {
+  return FindName(fs, MarkPath(firm_dir), unfinished);
+}
+
+}  // namespace qz
