@@ -72,6 +72,12 @@ void ProgressLog::Line(TextView text) {
   console_.Present();
 }
 
+void ProgressLog::ErrorLine(TextView text) {
+  SetColour(12);
+  Line(text);
+  ++errors_;
+}
+
 uint8_t ProgressLog::WaitKey() {
   Screen& s = console_.screen();
   s.SetCursorShape(CursorShape::kSmall);

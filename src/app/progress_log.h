@@ -30,6 +30,14 @@ class ProgressLog {
   void Write(TextView text);
   /// `Write`, then ends the line, scrolling when the area is full.
   void Line(TextView text);
+  /// `Line` in the error colour (12), counted as an error.
+  void ErrorLine(TextView text);
+  /// Counts an error shown another way (an error box, an error text
+  /// written without a line end).
+  void CountError() { ++errors_; }
+  /// Errors written or counted since the program started; a caller takes
+  /// the difference over a stretch of work.
+  int error_count() const { return errors_; }
   /// Waits for one key, drops keys typed ahead; the key's character (0 for
   /// a key without one).
   uint8_t WaitKey();
@@ -61,6 +69,7 @@ class ProgressLog {
   bool in_sync_ = false;
   uint64_t synced_generation_ = 0;
   uint8_t synced_normal_ = 7;
+  int errors_ = 0;
 };
 
 }  // namespace qz

@@ -6,10 +6,16 @@ namespace qz {
 namespace copy_detail {
 
 void LogFailure(Context& ctx, const Text& message, bool wait) {
-  ctx.log.SetColour(12);
-  ctx.log.Line(message);
+  ctx.log.ErrorLine(message);
   ctx.log.SetColour(7);
   if (wait) ctx.log.WaitKey();
+}
+
+Text HeldNote(int dos_error) {
+  if (dos_error == dos::kSharingViolation || dos_error == dos::kLockViolation) {
+    return " - plik zablokowany";
+  }
+  return Text();
 }
 
 }  // namespace copy_detail
