@@ -13,7 +13,9 @@ namespace qz {
 
 /// The scrolling progress log on the bare screen: rows 1-2 hold the header,
 /// rows 3-24 scroll, row 25 belongs to the hint bar. A shadow copy of the
-/// rows' characters lets the area scroll; scrolled rows lose their colours.
+/// rows' characters and colours lets the area scroll; lines keep their
+/// colours as they move up (an error line stays in the error colour), and
+/// a clear redraws every row in the normal colour.
 class ProgressLog {
  public:
   ProgressLog(Console& console, Clock& clock, const RunOptions& options);
@@ -48,9 +50,12 @@ class ProgressLog {
   int column() const { return column_; }
   /// The characters last placed on `row` (80 of them).
   const Text& ShadowRow(int row) const { return shadow_[row - 1]; }
+  /// The colour the log gave the cell (`col`, `row`).
+  uint8_t ShadowColour(int col, int row) const { return colours_[row - 1][col - 1]; }
 
  private:
   void RedrawRow(int row);
+  void SetRowColour(int row, uint8_t attr) { colours_[row - 1].fill(attr); }
   /// True when rows 3 to 24 of the screen show exactly the shadow in the
   /// normal colour, as the log itself last left them.
   bool AreaInSync() const;
@@ -60,6 +65,7 @@ class ProgressLog {
   Clock& clock_;
   const RunOptions& options_;
   std::array<Text, 25> shadow_;
+  std::array<std::array<uint8_t, 80>, 25> colours_{};
   int row_ = 1;
   int column_ = 1;
   uint8_t colour_ = 7;
