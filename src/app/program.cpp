@@ -9,6 +9,9 @@
 #include "text/format.h"
 #include "transfer/firm_loop.h"
 #include "transfer/global_data.h"
+#include "transfer/run_lock.h"
+#include "sharedfile/box_text.h"
+#include "ui/message_box.h"
 #include "wizard/wizard.h"
 
 namespace qz {
@@ -21,6 +24,43 @@ constexpr uint16_t kStartFirms = 0x0002;       // "Dane pózniej wskazanych firm
 // True when the first parameter asks for the usage text.
 bool AsksForUsage(const Text& arg) {
   return arg.find('?') != Text::npos || arg == "--help" || arg == "-h";
+}
+
+// Two digits with a leading zero.
+Text TwoDigits(int n) { return n < 10 ? "0" + IntToText(n) : IntToText(n); }
+
+// "DD-MM-YYYY HH:MM:SS".
+Text TimeText(const LocalTime& t) {
+  return DateToText(MakeDate(t.day, t.month, t.year)) + " " + TwoDigits(t.hour) + ":" +
+         TwoDigits(t.minute) + ":" + TwoDigits(t.second);
+}
+
+// Takes the run lock of the new installation before anything is written
+// there; a run that cannot have it shows why and ends with exit code 1.
+void LockInstallation(Context& ctx, RunLock& lock) {
+  Text workstation = ctx.process.workstation;
+  if (workstation.empty()) workstation = ctx.process.GetEnv("COMPUTERNAME");
+  if (workstation.empty()) workstation = "?";
+  switch (lock.Acquire(ctx.fs, ctx.run.paths.target_root, workstation, TimeText(ctx.clock.Now()))) {
+    case RunLock::Result::kHeld:
+      return;
+    case RunLock::Result::kBusy: {
+      const RunLockHolder& h = lock.holder();
+      Text who = h.workstation.empty() ? Text("?") : h.workstation;
+      ctx.log.ErrorLine("Dane "_cp + ctx.run.paths.target_root + " przenosi już qz18-19 na " + who +
+                        " od " + h.started);
+      ErrorBox(ctx.ui, BoxText({Centred("Program qz18-19 już przenosi"_cp),
+                                Centred("dane do tej instalacji:"_cp), NameLine(who),
+                                Centred("od " + h.started)}));
+      throw ExitRequest{1};
+    }
+    case RunLock::Result::kFailed:
+      ctx.log.ErrorLine("Błąd blokady pliku "_cp + lock.path() + " (błąd "_cp +
+                        IntToText(lock.error()) + ")");
+      ErrorBox(ctx.ui, BoxText({Centred("Nie można zablokować danych"_cp), NameLine(lock.path()),
+                                Centred("(błąd "_cp + IntToText(lock.error()) + ")")}));
+      throw ExitRequest{1};
+  }
 }
 
 // "X:" at the start of a path: a drive letter and its colon.
@@ -84,10 +124,13 @@ void StartUp(Context& ctx) {
 
 void RunTransfers(Context& ctx, const Stages& stages) {
   const RunOptions& options = ctx.run.options;
-  if (FlagSet(options.start_items, kStartGlobalData) && options.global_items != 0) {
-    stages.transfer_global_data(ctx);
-  }
-  if (FlagSet(options.start_items, kStartFirms)) stages.run_firm_transfers(ctx);
+  const bool global = FlagSet(options.start_items, kStartGlobalData) && options.global_items != 0;
+  const bool firms = FlagSet(options.start_items, kStartFirms);
+  // Held until the transfers end, whichever way they end.
+  RunLock lock;
+  if (global || firms) LockInstallation(ctx, lock);
+  if (global) stages.transfer_global_data(ctx);
+  if (firms) stages.run_firm_transfers(ctx);
   ctx.log.Line("");
   ctx.log.Line("");
   ctx.log.Line("Koniec pracy kopiera danych RUR_QZ na rok 2019"_cp);

@@ -37,7 +37,9 @@ int RunProgram(Platform& platform);
 /// run-state defaults, the header and its rule.
 void StartUp(Context& ctx);
 
-/// The run after the wizard: global data, firms, closing lines.
+/// The run after the wizard: the run lock of the new installation (another
+/// run holding it ends this one with exit code 1 before anything is
+/// written), global data, firms, closing lines.
 void RunTransfers(Context& ctx, const Stages& stages);
 
 /// The end of every run: "Nacisnij Enter", a key, a clear screen.
