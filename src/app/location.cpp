@@ -11,7 +11,6 @@ namespace qz {
 
 namespace {
 
-constexpr std::size_t kExtraFileNameMax = 25;
 
 }  // namespace
 
@@ -56,7 +55,9 @@ void ReadExtraFileList(Context& ctx) {
   Text line;
   // A read error repeats on every later call, so it ends the loop too.
   while (reader->ReadLine(&line) == dos::kOk) {
-    ctx.run.extra_files.push_back(line.substr(0, kExtraFileNameMax));
+    // Kept whole: a longer name is refused when the firms are carried, so
+    // that a cut name never copies another file.
+    ctx.run.extra_files.push_back(line);
   }
   reader->Close();
 }

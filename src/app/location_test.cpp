@@ -87,7 +87,7 @@ TEST_F(LocationFilesTest, ExtraFileListLines) {
   std::string forty(40, 'n');
   env.WriteFile("BIN/qz18-19.LST", "A.DAT\r\n" + forty + "\r\n\r\n  spaced  \nlast\r\n\x1A");
   ReadExtraFileList(env.ctx);
-  std::vector<Text> want = {"A.DAT", Text(25, 'n'), "", "  spaced  ", "last"};
+  std::vector<Text> want = {"A.DAT", Text(40, 'n'), "", "  spaced  ", "last"};
   EXPECT_EQ(env.ctx.run.extra_files, want);
 
   env.ctx.run.extra_files.clear();
@@ -96,10 +96,12 @@ TEST_F(LocationFilesTest, ExtraFileListLines) {
   EXPECT_TRUE(env.ctx.run.extra_files.empty());
 }
 
-TEST_F(LocationFilesTest, LongLineIsCutNotSplit) {
+// A long line is kept (up to the line length the reader keeps) so that it
+// can be refused later rather than cut into another file's name.
+TEST_F(LocationFilesTest, LongLineIsKeptNotSplit) {
   env.WriteFile("BIN/qz18-19.LST", std::string(300, 'x') + "\r\nB.DAT\r\n");
   ReadExtraFileList(env.ctx);
-  std::vector<Text> want = {Text(25, 'x'), "B.DAT"};
+  std::vector<Text> want = {Text(255, 'x'), "B.DAT"};
   EXPECT_EQ(env.ctx.run.extra_files, want);
 }
 

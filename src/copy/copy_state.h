@@ -15,6 +15,10 @@ struct CopyState {
   bool append_to_target = false;
   /// `RecordCounter`: counted by `CopyRecords` (reads and writes).
   int32_t record_counter = 0;
+  /// Set while a firm that an earlier run began and did not finish is
+  /// converted again: its targets hold what that run wrote, so they are
+  /// replaced without the overwrite question and never appended to.
+  bool replace_targets = false;
 };
 
 }  // namespace qz

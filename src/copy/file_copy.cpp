@@ -65,7 +65,8 @@ void CopyTextFile(Context& ctx, const Text& src, const Text& dst, const LineFilt
     return;
   }
   uint32_t existing = 0;
-  if (!CheckedFileSize(ctx, dst, &existing) || (existing > 0 && AskOverwrite(ctx, dst))) {
+  if (!CheckedFileSize(ctx, dst, &existing) ||
+      (existing > 0 && !ctx.copy.replace_targets && AskOverwrite(ctx, dst))) {
     in->Close();
     return;
   }
@@ -119,7 +120,7 @@ bool CopyBinaryFile(Context& ctx, const Text& src, const Text& dst, bool convert
   if (size == 0) return true;
   uint32_t existing = 0;
   if (!CheckedFileSize(ctx, dst, &existing)) return false;
-  if (existing > 0 && AskOverwrite(ctx, dst)) return true;
+  if (existing > 0 && !ctx.copy.replace_targets && AskOverwrite(ctx, dst)) return true;
   std::unique_ptr<File> in_file;
   if (ctx.fs.Open(src, Access::kRead, Sharing::kDenyNone, &in_file) != dos::kOk) {
     LogFailure(ctx, "Błąd otwarcia pliku "_cp + src, true);

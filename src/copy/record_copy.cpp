@@ -45,7 +45,7 @@ Start OpenRecordFiles(Context& ctx, const Text& src, const Text& dst, uint16_t s
   bool append = false;
   uint32_t existing = 0;
   if (!CheckedFileSize(ctx, dst, &existing)) return Start::kFailed;
-  if (existing > 0) {
+  if (existing > 0 && !ctx.copy.replace_targets) {
     if (ctx.copy.append_to_target) {
       append = true;
     } else if (AskOverwrite(ctx, dst)) {

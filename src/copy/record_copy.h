@@ -22,7 +22,9 @@ using RecordConverter = std::function<bool(ConstBytes in, Bytes out)>;
 /// record unchanged); a short last record is written with its own length.
 /// Sets `ctx.copy.record_counter` to 1 and counts every read and write.
 /// An existing target with data is appended to when
-/// `ctx.copy.append_to_target`, else asked about. True when the source has
+/// `ctx.copy.append_to_target`, else asked about (replaced unasked, never
+/// appended to, while `ctx.copy.replace_targets`). A directory search that
+/// fails skips the copy with a logged error. True when the source has
 /// no data or the whole source reached a target that closed without error;
 /// false when the target is kept or after a logged failure.
 bool CopyRecords(Context& ctx, const Text& src, const Text& dst, uint16_t rec_size,

@@ -1,13 +1,18 @@
 #include "firms/detect_firms.h"
 
+#include <map>
 #include <memory>
 
 #include "app/context.h"
 #include "app/exit.h"
 #include "app/file_tests.h"
+#include "copy/checked_search.h"
+#include "firms/unfinished_firm.h"
 #include "sharedfile/box_text.h"
 #include "sharedfile/file_mode.h"
+#include "sharedfile/wait_for_file.h"
 #include "text/cp852.h"
+#include "text/polish.h"
 #include "ui/message_box.h"
 
 namespace qz {
@@ -16,6 +21,42 @@ namespace {
 
 /// Exit code of a run that cannot go on because its input is unusable.
 constexpr int kFatalExit = 1;
+
+/// Where a firm of the old list stands.
+enum class FirmPlace { kNew, kUnfinished, kSkipped };
+
+// The checks of one firm's directories: new to the new installation, begun
+// there by a run that was cut off, or left out (with its line logged).
+FirmPlace PlaceFirm(Context& ctx, const Text& dir, const Text& name, bool* repair) {
+  const YearPaths& paths = ctx.run.paths;
+  bool unfinished = false;
+  bool in_target = false;
+  if (!CheckedDirExists(ctx, paths.target_root + dir, &in_target)) return FirmPlace::kSkipped;
+  if (in_target) {
+    int err = IsFirmUnfinished(ctx.fs, paths.target_root + dir, &unfinished);
+    if (err != dos::kOk) {
+      ReportSearchFailure(ctx, paths.target_root + dir + kPathSep + kUnfinishedMarkName, err);
+      return FirmPlace::kSkipped;
+    }
+    if (!unfinished) {
+      ctx.log.Line("Odnaleziono katalog docelowy " + dir + " dla firmy " + name);
+      return FirmPlace::kSkipped;
+    }
+  }
+  bool in_source = false;
+  if (!CheckedDirExists(ctx, paths.source_root + dir, &in_source)) return FirmPlace::kSkipped;
+  if (!in_source) {
+    ctx.log.Line("Brak katalogu zródłowego    "_cp + dir + " dla firmy " + name);
+    *repair = true;
+    return FirmPlace::kSkipped;
+  }
+  if (unfinished) {
+    ctx.log.SetColour(14);
+    ctx.log.Line("Niedokończona konwersja     "_cp + dir + " dla firmy " + name + " - do powtórzenia"_cp);
+    return FirmPlace::kUnfinished;
+  }
+  return FirmPlace::kNew;
+}
 
 }  // namespace
 
@@ -30,18 +71,20 @@ void DetectFirms(Context& ctx, FirmTable& table) {
   // Exclusive: nobody may change the list while it is read.
   const Text list_path = paths.source_root + list_name;
   std::unique_ptr<File> file;
+  // Another workstation that holds the list (even as a reader) is waited
+  // for, as long as the user wants to.
   SetFileMode(ctx, open_mode::kRead | open_mode::kExclusive);
-  int err = OpenInFileMode(ctx, list_path, &file);
+  int err = OpenWaiting(ctx, list_path, &file);
   RestoreFileMode(ctx);
   if (err != dos::kOk) {
-    ctx.log.Line("Błąd otwarcia/dostępu do pliku "_cp + list_path);
-    ErrorBox(ctx.ui, BoxText({Centred("Brak dostępu do pliku"_cp), Centred(list_path)}));
+    ctx.log.ErrorLine("Błąd otwarcia/dostępu do pliku "_cp + list_path);
+    ErrorBox(ctx.ui, BoxText({Centred("Brak dostępu do pliku"_cp), NameLine(list_path)}));
     throw ExitRequest{kFatalExit};
   }
 
   uint64_t size = 0;
   if (file->Size(&size) != dos::kOk) {
-    ctx.log.Line("Błąd okreslenia długości pliku "_cp + list_name);
+    ctx.log.ErrorLine("Błąd okreslenia długości pliku "_cp + list_name);
     file->Close();
     ctx.log.WaitKey();
     throw ExitRequest{kFatalExit};
@@ -55,6 +98,7 @@ void DetectFirms(Context& ctx, FirmTable& table) {
   }
 
   bool repair = false;
+  std::map<Text, Text> taken;  // upper-cased directory -> firm name, of the table's firms
   FirmListRecord rec{};
   for (uint64_t number = 1; number <= records; ++number) {
     if (table.full()) {
@@ -67,22 +111,29 @@ void DetectFirms(Context& ctx, FirmTable& table) {
     err = file->Seek((number - 1) * firm_list::kRecordSize);
     if (err == dos::kOk) err = file->Read(rec.data(), rec.size(), &got);
     if (err != dos::kOk || got != rec.size()) {
-      ctx.log.Line("Błąd odczytu rekordu "_cp + std::to_string(number));
+      ctx.log.ErrorLine("Błąd odczytu rekordu "_cp + std::to_string(number) + " pliku " + list_path);
       continue;
     }
     const Text dir = FirmDir(rec);
     const Text name = FirmName(rec);
     if (!IsPlainDirName(dir)) {
-      ctx.log.Line("Niepoprawny katalog " + dir + " dla firmy " + name);
+      ctx.log.ErrorLine("Niepoprawny katalog " + dir + " dla firmy " + name);
       repair = true;
-    } else if (DirExists(ctx.fs, paths.target_root + dir)) {
-      ctx.log.Line("Odnaleziono katalog docelowy " + dir + " dla firmy " + name);
-    } else if (!DirExists(ctx.fs, paths.source_root + dir)) {
-      ctx.log.Line("Brak katalogu zródłowego    "_cp + dir + " dla firmy " + name);
-      repair = true;
-    } else {
-      table.Add(rec);
+      continue;
     }
+    // Names that differ only in letter case are one directory in the new
+    // installation: the second firm would overwrite the first one's files.
+    const Text key = UpperPL(dir);
+    if (auto it = taken.find(key); it != taken.end()) {
+      ctx.log.ErrorLine("Katalog " + dir + " dla firmy " + name + " jest katalogiem firmy " +
+                        it->second);
+      repair = true;
+      continue;
+    }
+    FirmPlace place = PlaceFirm(ctx, dir, name, &repair);
+    if (place == FirmPlace::kSkipped) continue;
+    table.Add(rec, place == FirmPlace::kUnfinished);
+    taken.emplace(key, name);
   }
   file->Close();
 

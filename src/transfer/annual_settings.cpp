@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/context.h"
-#include "app/file_tests.h"
+#include "copy/checked_search.h"
 #include "text/cp852.h"
 #include "text/format.h"
 #include "text/polish.h"
@@ -157,11 +157,15 @@ void ConvertAnnualSettings(Context& ctx) {
 
   Text file2018 = SourceFile(ctx, "2018_ROK.REK");
   Text file2019 = SourceFile(ctx, "2019_ROK.REK");
-  bool has2018 = FileSizeOf(ctx.fs, file2018) > 0;
-  bool has2019 = FileSizeOf(ctx.fs, file2019) > 0;
+  uint32_t size2018 = 0;
+  uint32_t size2019 = 0;
+  if (!CheckedFileSize(ctx, file2018, &size2018) || !CheckedFileSize(ctx, file2019, &size2019)) {
+    return;
+  }
+  bool has2018 = size2018 > 0;
+  bool has2019 = size2019 > 0;
   if (!has2018 && !has2019) {
-    ctx.log.SetColour(12);
-    ctx.log.Line("Brak danych nnnnROK.REK danych za 2018 i 2019 !"_cp);
+    ctx.log.ErrorLine("Brak danych nnnnROK.REK danych za 2018 i 2019 !"_cp);
     ctx.log.WaitKey();
     return;
   }
@@ -172,16 +176,14 @@ void ConvertAnnualSettings(Context& ctx) {
   std::unique_ptr<File> src;
   if (ctx.fs.Open(use2019 ? file2019 : file2018, Access::kRead, Sharing::kDenyNone, &src) !=
       dos::kOk) {
-    ctx.log.SetColour(12);
-    ctx.log.Line("brak dostępu do danych za FirmaREK !"_cp);
+    ctx.log.ErrorLine("brak dostępu do danych za FirmaREK ! "_cp + (use2019 ? file2019 : file2018));
     ctx.log.WaitKey();
     return;
   }
   Text target = TargetFile(ctx, "2019_ROK.REK");
   std::unique_ptr<File> dst;
   if (ctx.fs.Create(target, &dst) != dos::kOk) {
-    ctx.log.SetColour(12);
-    ctx.log.Line("brak dostępu do danych FirmaREK za 2019 !"_cp);
+    ctx.log.ErrorLine("brak dostępu do danych FirmaREK za 2019 ! "_cp + target);
     src->Close();
     ctx.log.WaitKey();
     return;
@@ -208,8 +210,9 @@ void ConvertAnnualSettings(Context& ctx) {
   // Settings that did not reach the disk whole are a failed write as well.
   if (dst->Close() != dos::kOk && step == Step::kOk) step = Step::kWriteFailed;
   if (step != Step::kOk) {
-    ctx.log.Line(step == Step::kReadFailed ? "Błąd odczytu danych z 2018"_cp
-                                           : "Błąd zapisu danych do 2019"_cp);
+    ctx.log.ErrorLine(step == Step::kReadFailed
+                          ? "Błąd odczytu danych z 2018 "_cp + (use2019 ? file2019 : file2018)
+                          : "Błąd zapisu danych do 2019 "_cp + target);
     // A half-built settings file must not pass for a converted one.
     ctx.fs.Remove(target);
     ctx.log.WaitKey();

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "app/context.h"
+#include "app/file_tests.h"
+#include "copy/checked_search.h"
 #include "copy/file_copy.h"
 #include "platform/file_system.h"
 #include "text/cp852.h"
@@ -19,15 +21,22 @@ Text TargetFile(const Context& ctx, TextView name) {
 
 bool IsPlainFileName(TextView name) {
   if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of("/\\:") == TextView::npos;
+  for (char c : name) {
+    if (static_cast<uint8_t>(c) < 0x20) return false;
+  }
+  return name.find_first_of("/\\:*?") == TextView::npos;
 }
 
 void LogBadFileName(Context& ctx, TextView name) {
-  ctx.log.SetColour(12);
-  ctx.log.Line("Niepoprawna nazwa pliku "_cp + Text(name));
+  ctx.log.ErrorLine("Niepoprawna nazwa pliku "_cp + Text(name));
 }
 
 void CopyNamedFile(Context& ctx, const Text& entry, bool convert) {
+  // A longer entry of the list file would be cut into another file's name.
+  if (entry.size() > kMaxExtraFileName) {
+    LogBadFileName(ctx, entry);
+    return;
+  }
   Text from = entry;
   Text to = entry;
   if (std::size_t gt = entry.find('>'); gt != Text::npos) {
@@ -46,7 +55,7 @@ void CopyNamedFile(Context& ctx, const Text& entry, bool convert) {
 
 void CopyMatchingFiles(Context& ctx, const Text& pattern, bool convert) {
   std::vector<DirEntry> found;
-  if (ctx.fs.Find(SourceFile(ctx, pattern), attr::kAnyFile, &found) != dos::kOk) return;
+  if (!CheckedFind(ctx, SourceFile(ctx, pattern), attr::kAnyFile, &found)) return;
   for (const DirEntry& e : found) {
     if (e.attributes & attr::kDirectory) continue;
     CopyBinaryFile(ctx, SourceFile(ctx, e.name), TargetFile(ctx, e.name), convert);
@@ -58,10 +67,12 @@ void HideConvertedFile(Context& ctx, const Text& name) {
   Text hidden = name + "~";
   std::vector<DirEntry> found;
   // A rename would replace an existing "~" file on this platform; the old
-  // installation's older copy must be kept, so that counts as a failure.
-  bool taken = ctx.fs.Find(hidden, attr::kAnyFile, &found) == dos::kOk && !found.empty();
+  // installation's older copy must be kept, so that counts as a failure,
+  // and so does a search that could not tell.
+  int err = ctx.fs.Find(hidden, attr::kAnyFile, &found);
+  bool taken = !IsNotFound(err) && (err != dos::kOk || !found.empty());
   if (taken || ctx.fs.Rename(name, hidden) != dos::kOk) {
-    ctx.log.Line("Błąd zmiany nazwy pliku "_cp + name);
+    ctx.log.ErrorLine("Błąd zmiany nazwy pliku "_cp + name);
     return;
   }
   ctx.log.Line("Zmiana nazwy pliku "_cp + name + " na " + hidden);

@@ -4,7 +4,11 @@
 #include "app/text_pass.h"
 #include "firms/firm_list.h"
 #include "firms/firm_selection.h"
+#include "firms/unfinished_firm.h"
 #include "sharedfile/box_text.h"
+#include "text/cp852.h"
+#include "text/format.h"
+#include "text/polish.h"
 #include "transfer/convert_firm.h"
 #include "ui/message_box.h"
 
@@ -12,10 +16,55 @@ namespace qz {
 
 namespace {
 
+// Whether the list holds a firm of the directory `dir` already: 0 with
+// `*listed` set, or the DOS error of a failed read (reported).
+bool FindListed(Context& ctx, FirmListFile& list, const Text& dir, bool* listed) {
+  const Text key = UpperPL(dir);
+  int32_t index = -1;
+  int err = list.FindRecord([&key](ConstBytes rec) { return UpperPL(FirmDir(rec)) == key; }, &index);
+  if (err != dos::kOk) {
+    ctx.log.ErrorLine("Błąd odczytu danych z pliku "_cp + list.name() + " (błąd "_cp +
+                      IntToText(err) + ")");
+    ctx.log.WaitKey();
+    return false;
+  }
+  *listed = index >= 0;
+  return true;
+}
+
+// The firm's mark goes once the firm is in the list; a mark that stays makes
+// the next run take the firm as listed and only remove the mark.
+void ClearMark(Context& ctx, const Text& target) {
+  if (ClearFirmUnfinished(ctx.fs, target) != dos::kOk) {
+    ctx.log.ErrorLine("Błąd usunięcia pliku "_cp + target + kPathSep + kUnfinishedMarkName);
+    ctx.log.WaitKey();
+  }
+}
+
+// Enters the converted firm `rec` into the list. A firm that is not entered
+// is said so; its directory keeps the unfinished mark, so the next run
+// offers it again.
+void EnterFirm(Context& ctx, FirmListFile& list, Bytes rec) {
+  const Text target = ctx.run.paths.target_root + FirmDir(rec);
+  PutText(rec, firm_list::kNameOff, firm_list::kNameMax, PassText(FirmName(rec)));
+  PutText(rec, firm_list::kInfoOff, firm_list::kInfoMax, PassText(FirmInfo(rec)));
+  if (!list.Insert(rec)) {
+    ctx.log.ErrorLine("Firmy " + FirmName(rec) + " nie wpisano do " + list.name());
+    ctx.log.ErrorLine("- zostanie dokończona przy następnym uruchomieniu programu"_cp);
+    ctx.log.WaitKey();
+    return;
+  }
+  if (!list.insert_flushed()) {
+    ctx.log.ErrorLine("Błąd zapisu na dysk pliku "_cp + list.name());
+    ctx.log.WaitKey();
+  }
+  ClearMark(ctx, target);
+}
+
 void ConvertChosenFirms(Context& ctx, FirmTable& table) {
   FirmListFile list(ctx, ctx.run.paths.target_root + ctx.firms.list_name);
   if (!list.Open(OpenKind::kOpenOrCreate, RetryMode::kSilent)) {
-    ErrorBox(ctx.ui, BoxText({Centred("Brak dostepu do pliku"), Centred(list.name())}));
+    ErrorBox(ctx.ui, BoxText({Centred("Brak dostepu do pliku"), NameLine(list.name())}));
     list.Done();
     return;
   }
@@ -27,10 +76,25 @@ void ConvertChosenFirms(Context& ctx, FirmTable& table) {
     ctx.log.Clear(true);
     ctx.log.Line("Kopiowanie  - FIRMA   : " + FirmName(rec));
     ctx.log.Line("              Katalog : " + dir);
-    if (!ConvertFirm(ctx, dir)) continue;
-    PutText(rec, firm_list::kNameOff, firm_list::kNameMax, PassText(FirmName(rec)));
-    PutText(rec, firm_list::kInfoOff, firm_list::kInfoMax, PassText(FirmInfo(rec)));
-    list.Insert(rec);
+    if (entry->unfinished) {
+      // A run cut off after the firm was listed left only its mark: the
+      // conversion was whole, and converting again would overwrite what
+      // has been entered in the new installation since.
+      bool listed = false;
+      if (!FindListed(ctx, list, dir, &listed)) continue;
+      if (listed) {
+        ctx.log.Line("Firma jest już w " + list.name());
+        ClearMark(ctx, ctx.run.paths.target_root + dir);
+        continue;
+      }
+    }
+    if (!ConvertFirm(ctx, dir, entry->unfinished ? FirmStart::kAgain : FirmStart::kFresh)) continue;
+    EnterFirm(ctx, list, rec);
+  }
+  // The list's last changes may not be on the disk when it does not close.
+  if (list.state() != SharedFile::kClosed && !list.Close()) {
+    ctx.log.ErrorLine("Błąd zamknięcia zbioru "_cp + list.name());
+    ctx.log.WaitKey();
   }
   list.Done();
 }

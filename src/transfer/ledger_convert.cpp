@@ -1,7 +1,7 @@
 #include "transfer/ledger_convert.h"
 
 #include "app/context.h"
-#include "app/file_tests.h"
+#include "copy/checked_search.h"
 #include "text/cp852.h"
 #include "text/format.h"
 #include "transfer/ledger_amounts.h"
@@ -34,14 +34,18 @@ Text PadNotCut(Text text, std::size_t len) {
 
 }  // namespace
 
-void StartLedgerFile(Context& ctx, const Text& target, uint16_t rec_size) {
+bool StartLedgerFile(Context& ctx, const Text& target, uint16_t rec_size) {
   // Converted entries are numbered in the order they are written to their
   // target file. The number left by the last record copy would give every
   // entry of the run the same number, so each target file gets its own
   // sequence, continuing after the entries already there when appending.
   uint32_t existing = 0;
-  if (ctx.copy.append_to_target && rec_size != 0) existing = FileSizeOf(ctx.fs, target) / rec_size;
+  if (ctx.copy.append_to_target && !ctx.copy.replace_targets && rec_size != 0) {
+    if (!CheckedFileSize(ctx, target, &existing)) return false;
+    existing /= rec_size;
+  }
   ctx.staff.next_ledger_entry = existing + 1;
+  return true;
 }
 
 bool ConvertLedgerEntry(Context& ctx, ConstBytes in, Bytes out) {

@@ -14,8 +14,9 @@ struct Context;
 /// `target` (records of `rec_size` bytes), after `ctx.copy.append_to_target`
 /// is set for that month. Entries are numbered 1, 2, 3, ... in the order
 /// written; when the converted entries are appended to an existing target,
-/// numbering continues after the entries already in it.
-void StartLedgerFile(Context& ctx, const Text& target, uint16_t rec_size);
+/// numbering continues after the entries already in it. False when the
+/// search for the target failed (reported): the month is then skipped.
+bool StartLedgerFile(Context& ctx, const Text& target, uint16_t rec_size);
 
 /// Transfer item 26, "2019K880.<m>" -> "2019K990.<m>", 400 -> 1024 bytes
 /// (`RecordConverter`). Logs the entry, drops struck-out entries, moves the

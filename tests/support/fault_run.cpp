@@ -104,10 +104,9 @@ void WriteFullFirm(const demo::OfficeWriter& w, const std::string& f) {
   w.Write(f + "rur_import.xml", Lines({"<import/>"}));
 }
 
-bool IsErrorAttr(uint8_t attr) {
-  // The log's error colour (light red) and an error box's white on red.
-  return attr == 0x0C || attr == 0x4F;
-}
+// The log's error colour (light red) and an error box's white on red.
+constexpr uint8_t kLogError = 0x0C;
+constexpr uint8_t kBoxError = 0x4F;
 
 std::string Trimmed(const std::string& s) {
   std::size_t b = s.find_first_not_of(' ');
@@ -146,15 +145,27 @@ void WatchingConsole::Watch() {
   const Screen& s = screen();
   if (s.generation() == watched_generation_) return;
   watched_generation_ = s.generation();
+  // A log row with text in the error colour counts whole (an entry may name
+  // its file before the error text that follows it); of an error box only
+  // the box's own cells count.
   for (int row = 1; row <= Screen::kRows; ++row) {
+    bool log_error = false;
+    for (int col = 1; col <= Screen::kCols && !log_error; ++col) {
+      log_error = s.AttrAt(col, row) == kLogError && s.At(col, row).ch != ' ';
+    }
+    if (log_error) {
+      std::string text = Trimmed(Cp852GlyphsToUtf8(s.RowText(row)));
+      if (text.size() > 1) errors_.insert(text);
+      continue;
+    }
     int col = 1;
     while (col <= Screen::kCols) {
-      if (!IsErrorAttr(s.AttrAt(col, row))) {
+      if (s.AttrAt(col, row) != kBoxError) {
         ++col;
         continue;
       }
       int start = col;
-      while (col <= Screen::kCols && IsErrorAttr(s.AttrAt(col, row))) ++col;
+      while (col <= Screen::kCols && s.AttrAt(col, row) == kBoxError) ++col;
       Text run = s.RowText(row).substr(static_cast<std::size_t>(start - 1),
                                        static_cast<std::size_t>(col - start));
       std::string text = Trimmed(Cp852GlyphsToUtf8(run));
@@ -197,6 +208,7 @@ bool WatchingConsole::ReadInput(InputRecord* out) {
 void WatchingConsole::WaitForInput(int ms) {
   Watch();
   waits_.push_back(screen().Dump());
+  if (on_wait) on_wait(waits_.back());
   if (pending() > 0) {
     HeadlessConsole::WaitForInput(ms);
     return;
@@ -208,6 +220,7 @@ FaultRun RunFaultOffice(const std::string& root, FileSystem& fs, const FaultRunO
   VirtualClock clock;
   WatchingConsole console(&clock, options.answer_no);
   if (!options.keys.empty()) console.Type(options.keys);
+  console.on_wait = options.on_wait;
   ProcessInfo process;
   process.program_path = Cp(root + "/bin/qz18-19");
   process.args = {process.program_path, Cp(root + "/new/")};
@@ -248,7 +261,7 @@ FaultRun RunFaultOffice(const std::string& root, FileSystem& fs, const FaultRunO
   return run;
 }
 
-Tree ReadTree(const std::string& dir) {
+Tree ReadTree(const std::string& dir, const std::string& root) {
   Tree out;
   if (!fs::exists(dir)) return out;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
@@ -260,7 +273,29 @@ Tree ReadTree(const std::string& dir) {
     std::ifstream in(e.path(), std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
-    out[rel] = s.str();
+    std::string bytes = s.str();
+    if (!root.empty()) {
+      for (std::size_t at = bytes.find(root); at != std::string::npos; at = bytes.find(root, at)) {
+        bytes.replace(at, root.size(), "<root>");
+      }
+    }
+    out[rel] = bytes;
+  }
+  return out;
+}
+
+std::vector<std::string> TreeDiff(const Tree& a, const Tree& b) {
+  std::vector<std::string> out;
+  for (const auto& [name, bytes] : a) {
+    auto it = b.find(name);
+    if (it == b.end()) {
+      out.push_back("-" + name);
+    } else if (it->second != bytes) {
+      out.push_back("~" + name);
+    }
+  }
+  for (const auto& [name, bytes] : b) {
+    if (a.count(name) == 0) out.push_back("+" + name);
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #ifndef QZ_TESTS_SUPPORT_FAULT_RUN_H_
 #define QZ_TESTS_SUPPORT_FAULT_RUN_H_
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -37,6 +38,8 @@ void WriteFaultOffice(const std::string& root);
 class WatchingConsole : public HeadlessConsole {
  public:
   explicit WatchingConsole(VirtualClock* clock, bool answer_no = false, int max_answers = 400);
+  /// Called each time the program waits for input, with the screen shown.
+  std::function<void(const std::string& screen)> on_wait;
 
   bool ReadInput(InputRecord* out) override;
   void WaitForInput(int ms) override;
@@ -71,6 +74,13 @@ struct FaultRun {
   std::vector<std::string> waits;
   int answers = 0;
   std::string last_screen;
+  /// True when an error text contains `fragment`.
+  bool ShowedError(const std::string& fragment) const {
+    for (const std::string& e : errors) {
+      if (e.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+  }
 };
 
 /// Options of a run of the fault office.
@@ -78,6 +88,8 @@ struct FaultRunOptions {
   bool answer_no = false;       ///< "Nie" to yes/no boxes
   bool hide_converted = true;   ///< rename converted months in the old installation
   std::string keys;             ///< a key script typed before the unattended answers
+  /// Called each time the program waits for input, with the screen shown.
+  std::function<void(const std::string& screen)> on_wait;
 };
 
 /// Runs the whole program on the fault office below `root` through `fs`
@@ -87,9 +99,12 @@ FaultRun RunFaultOffice(const std::string& root, FileSystem& fs,
                         const FaultRunOptions& options = FaultRunOptions());
 
 /// Every file and directory below `dir` (relative names; directories as
-/// "<dir>", files with their bytes).
+/// "<dir>", files with their bytes, where `root` when given is replaced by
+/// "<root>" so that offices in different directories compare equal).
 using Tree = std::map<std::string, std::string>;
-Tree ReadTree(const std::string& dir);
+Tree ReadTree(const std::string& dir, const std::string& root = std::string());
+/// The names that differ between two trees (missing, extra or changed).
+std::vector<std::string> TreeDiff(const Tree& a, const Tree& b);
 
 /// The firm list file `path` as "name/dir" entries (UTF-8), in file order.
 std::vector<std::string> ReadFirmList(const std::string& path);
