@@ -4,15 +4,13 @@
 
 #include "app/context.h"
 #include "app/exit.h"
+#include "app/file_tests.h"
 #include "copy/text_file.h"
+#include "sharedfile/box_text.h"
 #include "text/cp852.h"
+#include "ui/message_box.h"
 
 namespace qz {
-
-namespace {
-
-
-}  // namespace
 
 void SetProgramLocation(const Text& program_path, YearPaths* paths) {
   // Only a "." within the file name starts an extension: a program without
@@ -50,16 +48,25 @@ void ShowUsage(Context& ctx) {
 }
 
 void ReadExtraFileList(Context& ctx) {
+  const Text name = ExtraFileListName(ctx.run.paths);
   std::unique_ptr<TextReader> reader;
-  if (TextReader::Open(ctx.fs, ExtraFileListName(ctx.run.paths), &reader) != dos::kOk) return;
-  Text line;
-  // A read error repeats on every later call, so it ends the loop too.
-  while (reader->ReadLine(&line) == dos::kOk) {
-    // Kept whole: a longer name is refused when the firms are carried, so
-    // that a cut name never copies another file.
-    ctx.run.extra_files.push_back(line);
+  int err = TextReader::Open(ctx.fs, name, &reader);
+  if (IsNotFound(err)) return;
+  if (err == dos::kOk) {
+    Text line;
+    // A read error repeats on every later call, so it ends the loop too.
+    while ((err = reader->ReadLine(&line)) == dos::kOk) {
+      // Kept whole: a longer name is refused when the firms are carried, so
+      // that a cut name never copies another file.
+      ctx.run.extra_files.push_back(line);
+    }
+    reader->Close();
+    if (err == dos::kHandleEof) return;
   }
-  reader->Close();
+  // A list that is there but cannot be read would leave its files behind
+  // in silence: nothing has been written yet, so the run ends here.
+  ErrorBox(ctx.ui, BoxText({Centred("Błąd odczytu pliku"_cp), NameLine(name)}));
+  throw ExitRequest{1};
 }
 
 void ReadLocationFile(Context& ctx) {

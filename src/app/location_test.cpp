@@ -67,6 +67,9 @@ TEST_F(LocationFilesTest, OnlyTheTargetLineKeepsTheSourceDefault) {
   EXPECT_EQ(paths().target_root, "/nowy/");
 }
 
+// Missing files change nothing; an unreadable location file neither (the
+// wizard shows what it would have held); an unreadable list file ends the
+// run (UnreadableListEndsTheRun).
 TEST_F(LocationFilesTest, MissingOrUnreadableFilesChangeNothing) {
   ReadLocationFile(env.ctx);
   ReadExtraFileList(env.ctx);
@@ -75,12 +78,9 @@ TEST_F(LocationFilesTest, MissingOrUnreadableFilesChangeNothing) {
   EXPECT_TRUE(env.ctx.run.extra_files.empty());
 
   env.WriteFile("BIN/qz18-19.PTH", "RUR_2018=/x\r\n");
-  env.WriteFile("BIN/qz18-19.LST", "A.DAT\r\n");
   env.fs.FailFrom(FsOp::kRead, 1, dos::kReadFault);  // a read error ends the reading
   ReadLocationFile(env.ctx);
-  ReadExtraFileList(env.ctx);
   EXPECT_EQ(paths().source_root, "/RUR_2018/");
-  EXPECT_TRUE(env.ctx.run.extra_files.empty());
 }
 
 TEST_F(LocationFilesTest, ExtraFileListLines) {
@@ -103,6 +103,25 @@ TEST_F(LocationFilesTest, LongLineIsKeptNotSplit) {
   ReadExtraFileList(env.ctx);
   std::vector<Text> want = {Text(255, 'x'), "B.DAT"};
   EXPECT_EQ(env.ctx.run.extra_files, want);
+}
+
+// A list that is there but cannot be read would leave its files behind in
+// silence: the run ends before anything is written.
+TEST_F(LocationFilesTest, UnreadableListEndsTheRun) {
+  for (FsOp op : {FsOp::kOpen, FsOp::kRead}) {
+    TestEnv e;
+    e.ctx.run.paths.program_base = e.Path("BIN/qz18-19");
+    e.WriteFile("BIN/qz18-19.LST", "A.DAT\r\n");
+    e.fs.FailNth(op, 1, dos::kAccessDenied);
+    e.console.Type("Enter");
+    try {
+      ReadExtraFileList(e.ctx);
+      ADD_FAILURE() << "the run should end";
+    } catch (const ExitRequest& x) {
+      EXPECT_EQ(x.code, 1);
+    }
+    EXPECT_EQ(e.console.pending(), 0u);
+  }
 }
 
 TEST_F(LocationFilesTest, WrittenFileIsReadBack) {

@@ -94,8 +94,17 @@ void ProgressLog::Line(TextView text) {
 }
 
 void ProgressLog::ErrorLine(TextView text) {
-  SetColour(12);
-  Line(text);
+  // On a row of its own, so that it is not cut off after what the row
+  // already holds.
+  if (column_ != 1) Line("");
+  // Unlike other lines an error line is not cut at the end of the row: it
+  // goes on on the next rows, so that the name it ends with is seen whole.
+  do {
+    TextView part = text.substr(0, 79);
+    SetColour(12);
+    Line(part);
+    text.remove_prefix(part.size());
+  } while (!text.empty());
   ++errors_;
 }
 

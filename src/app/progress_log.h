@@ -32,7 +32,9 @@ class ProgressLog {
   void Write(TextView text);
   /// `Write`, then ends the line, scrolling when the area is full.
   void Line(TextView text);
-  /// `Line` in the error colour (12), counted as an error.
+  /// `Line` in the error colour (12) on a row of its own (a row already
+  /// begun is ended first), counted as an error. A text longer than a row
+  /// goes on on the next rows instead of being cut.
   void ErrorLine(TextView text);
   /// Counts an error shown another way (an error box, an error text
   /// written without a line end).

@@ -131,6 +131,21 @@ TEST_F(ProgressLogTest, ClearBelowTheHeaderKeepsItsCharacters) {
   EXPECT_EQ(log.row(), 1);
 }
 
+// An error line starts on a row of its own and is never cut: the name at
+// its end must be seen. It counts as one error.
+TEST_F(ProgressLogTest, ErrorLinesStandAloneAndWrapWhole) {
+  log.Clear(true);
+  log.Write("SP= dnia:");
+  log.ErrorLine("Błąd zapisu danych do pliku "_cp + Text(100, 'n'));
+  EXPECT_EQ(Row(1).substr(0, 10), "SP= dnia: ");
+  EXPECT_EQ(log.ShadowRow(2), ("Błąd zapisu danych do pliku "_cp + Text(51, 'n') + " "));
+  EXPECT_EQ(log.ShadowRow(3).substr(0, 49), Text(49, 'n'));
+  EXPECT_EQ(screen().AttrAt(1, 2), 12);
+  EXPECT_EQ(screen().AttrAt(1, 3), 12);
+  EXPECT_EQ(log.row(), 4);
+  EXPECT_EQ(log.error_count(), 1);
+}
+
 TEST_F(ProgressLogTest, NormalColourComesFromTheColourSet) {
   log.SetNormalColour(0x17);
   log.Clear(true);

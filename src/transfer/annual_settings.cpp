@@ -151,7 +151,10 @@ void BuildAnnualRecord(int index, AnnualSource source, ConstBytes in, Bytes out)
 }
 
 void ConvertAnnualSettings(Context& ctx) {
-  ctx.firm.firm_source_path.clear();
+  // The firm's old directory, for its description file: known whether or
+  // not the settings can be read, so that one failure does not also leave
+  // the description without its path.
+  ctx.firm.firm_source_path = ctx.firm.source_dir.substr(0, 40);
   ctx.log.SetColour(9);
   ctx.log.Line("Konwersja danych ROCZNYCH ustawień firmy "_cp);
 
@@ -199,7 +202,6 @@ void ConvertAnnualSettings(Context& ctx) {
       break;
     }
     if (index == 1) {
-      ctx.firm.firm_source_path = ctx.firm.source_dir.substr(0, 40);
       BuildRecord1(ctx, source, in, out);
     } else {
       BuildAnnualRecord(index, source, in, out);

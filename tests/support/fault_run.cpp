@@ -146,16 +146,26 @@ void WatchingConsole::Watch() {
   if (s.generation() == watched_generation_) return;
   watched_generation_ = s.generation();
   // A log row with text in the error colour counts whole (an entry may name
-  // its file before the error text that follows it); of an error box only
-  // the box's own cells count.
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    bool log_error = false;
-    for (int col = 1; col <= Screen::kCols && !log_error; ++col) {
-      log_error = s.AttrAt(col, row) == kLogError && s.At(col, row).ch != ' ';
+  // its file before the error text that follows it), joined with the rows
+  // an error line too long for its row goes on on; of an error box only the
+  // box's own cells count.
+  auto log_error_row = [&s](int row) {
+    for (int col = 1; col <= Screen::kCols; ++col) {
+      if (s.AttrAt(col, row) == kLogError && s.At(col, row).ch != ' ') return true;
     }
-    if (log_error) {
-      std::string text = Trimmed(Cp852GlyphsToUtf8(s.RowText(row)));
-      if (text.size() > 1) errors_.insert(text);
+    return false;
+  };
+  std::string pending;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    if (log_error_row(row)) {
+      Text text = s.RowText(row).substr(0, 79);
+      pending += Cp852GlyphsToUtf8(text);
+      bool full = text.back() != ' ';
+      if (!full || row == Screen::kRows || !log_error_row(row + 1)) {
+        std::string line = Trimmed(pending);
+        if (line.size() > 1) errors_.insert(line);
+        pending.clear();
+      }
       continue;
     }
     int col = 1;
