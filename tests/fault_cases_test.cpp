@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/faulty_file_system.h"
+#include "support/faulty_file_system.h"
 #include "platform/posix_file_system.h"
 #include "support/child_process.h"
 #include "support/demo_office.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "firms/unfinished_firm.h"
-#include "platform/faulty_file_system.h"
+#include "support/faulty_file_system.h"
 #include "platform/name_match.h"
 #include "platform/posix_file_system.h"
 #include "support/fault_run.h"

@@ -12,7 +12,7 @@
 #include "app/program.h"
 #include "firms/firm_list.h"
 #include "support/demo_office.h"
-#include "wizard/wizard_test_world.h"
+#include "support/wizard_test_world.h"
 
 namespace qz {
 namespace {

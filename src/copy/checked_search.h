@@ -9,7 +9,8 @@
 
 namespace qz {
 
-struct Context;
+struct CopyEnv;
+class ProgressLog;
 
 /// Directory searches whose failures are shown. A search that failed (a
 /// network drive that did not answer, a denied directory) says nothing
@@ -21,14 +22,14 @@ struct Context;
 /// The log line of a search for `name` that failed with `dos_error`.
 Text SearchFailure(const Text& name, int dos_error);
 /// Logs `SearchFailure` in the error colour and waits for a key.
-void ReportSearchFailure(Context& ctx, const Text& name, int dos_error);
+void ReportSearchFailure(ProgressLog& log, const Text& name, int dos_error);
 
 /// The size of the ordinary file `name` (0 when it is missing or empty).
-bool CheckedFileSize(Context& ctx, const Text& name, uint32_t* size);
+bool CheckedFileSize(CopyEnv& ctx, const Text& name, uint32_t* size);
 /// Whether `name` is an existing directory.
-bool CheckedDirExists(Context& ctx, const Text& name, bool* exists);
+bool CheckedDirExists(CopyEnv& ctx, const Text& name, bool* exists);
 /// The entries matching `pattern` (none when nothing matched).
-bool CheckedFind(Context& ctx, const Text& pattern, uint8_t attributes,
+bool CheckedFind(CopyEnv& ctx, const Text& pattern, uint8_t attributes,
                  std::vector<DirEntry>* found);
 
 }  // namespace qz

@@ -3,16 +3,16 @@
 #include <map>
 #include <memory>
 
-#include "app/context.h"
-#include "app/exit.h"
-#include "app/file_tests.h"
 #include "copy/checked_search.h"
+#include "firms/firms_env.h"
 #include "firms/unfinished_firm.h"
-#include "sharedfile/box_text.h"
+#include "platform/exit_request.h"
+#include "platform/file_queries.h"
 #include "sharedfile/file_mode.h"
 #include "sharedfile/wait_for_file.h"
 #include "text/cp852.h"
 #include "text/polish.h"
+#include "ui/box_text.h"
 #include "ui/message_box.h"
 
 namespace qz {
@@ -27,15 +27,21 @@ enum class FirmPlace { kNew, kUnfinished, kSkipped };
 
 // The checks of one firm's directories: new to the new installation, begun
 // there by a run that was cut off, or left out (with its line logged).
-FirmPlace PlaceFirm(Context& ctx, const Text& dir, const Text& name, bool* repair) {
-  const YearPaths& paths = ctx.run.paths;
+// Whether `path` is a directory; false after showing a search that failed.
+bool DirChecked(FirmsEnv& ctx, const Text& path, bool* exists) {
+  int err = FindDir(ctx.fs, path, exists);
+  if (err != dos::kOk) ReportSearchFailure(ctx.log, path, err);
+  return err == dos::kOk;
+}
+
+FirmPlace PlaceFirm(FirmsEnv& ctx, const Text& dir, const Text& name, bool* repair) {
   bool unfinished = false;
   bool in_target = false;
-  if (!CheckedDirExists(ctx, paths.target_root + dir, &in_target)) return FirmPlace::kSkipped;
+  if (!DirChecked(ctx, ctx.target_root + dir, &in_target)) return FirmPlace::kSkipped;
   if (in_target) {
-    int err = IsFirmUnfinished(ctx.fs, paths.target_root + dir, &unfinished);
+    int err = IsFirmUnfinished(ctx.fs, ctx.target_root + dir, &unfinished);
     if (err != dos::kOk) {
-      ReportSearchFailure(ctx, paths.target_root + dir + kPathSep + kUnfinishedMarkName, err);
+      ReportSearchFailure(ctx.log, ctx.target_root + dir + kPathSep + kUnfinishedMarkName, err);
       return FirmPlace::kSkipped;
     }
     if (!unfinished) {
@@ -44,14 +50,14 @@ FirmPlace PlaceFirm(Context& ctx, const Text& dir, const Text& name, bool* repai
     }
   }
   bool in_source = false;
-  if (!CheckedDirExists(ctx, paths.source_root + dir, &in_source)) return FirmPlace::kSkipped;
+  if (!DirChecked(ctx, ctx.source_root + dir, &in_source)) return FirmPlace::kSkipped;
   if (!in_source) {
     ctx.log.Line("Brak katalogu zródłowego    "_cp + dir + " dla firmy " + name);
     *repair = true;
     return FirmPlace::kSkipped;
   }
   if (unfinished) {
-    ctx.log.SetColour(14);
+    ctx.log.SetColour(log_colour::kWarning);
     ctx.log.Line("Niedokończona konwersja     "_cp + dir + " dla firmy " + name + " - do powtórzenia"_cp);
     return FirmPlace::kUnfinished;
   }
@@ -60,8 +66,7 @@ FirmPlace PlaceFirm(Context& ctx, const Text& dir, const Text& name, bool* repai
 
 }  // namespace
 
-void DetectFirms(Context& ctx, FirmTable& table) {
-  const YearPaths& paths = ctx.run.paths;
+void DetectFirms(FirmsEnv& ctx, FirmTable& table) {
   const Text& list_name = ctx.firms.list_name;
   table.Clear();
   ctx.log.Clear(false);
@@ -69,7 +74,7 @@ void DetectFirms(Context& ctx, FirmTable& table) {
   ctx.log.Line("");
 
   // Exclusive: nobody may change the list while it is read.
-  const Text list_path = paths.source_root + list_name;
+  const Text list_path = ctx.source_root + list_name;
   std::unique_ptr<File> file;
   // Another workstation that holds the list (even as a reader) is waited
   // for, as long as the user wants to.

@@ -5,7 +5,7 @@
 
 namespace qz {
 
-struct Context;
+struct FirmsEnv;
 
 /// Reads the old installation's firm list (opened exclusively, waiting and
 /// asking while another workstation holds it) into `table`: every firm
@@ -17,7 +17,7 @@ struct Context;
 /// letter case, a directory name that cannot be one. A list that cannot be
 /// opened, whose size cannot be read or that is empty ends the process
 /// (`ExitRequest{1}`).
-void DetectFirms(Context& ctx, FirmTable& table);
+void DetectFirms(FirmsEnv& ctx, FirmTable& table);
 
 }  // namespace qz
 

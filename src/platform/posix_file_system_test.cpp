@@ -1,10 +1,12 @@
 #include "platform/posix_file_system.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -491,10 +493,18 @@ TEST_F(PosixFsTest, RacingExclusiveOpensNeverOverlap) {
   const Text path = env.Path("race.dat");
   // Two opens that register at the same moment both fail; like the program's
   // own retry loop, each side backs off (by a different pause, so that the
-  // two cannot stay in step) before it tries again.
-  auto run = [&](int rounds, useconds_t backoff) {
+  // two cannot stay in step) before it tries again. Each side makes its
+  // rounds and then goes on until it has been inside a few times, so that a
+  // loaded machine that starves one side for a while cannot decide the
+  // result; only the time limit ends a side that never gets in.
+  constexpr int kRounds = 300;
+  constexpr int kMinEntries = 20;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto run = [&](useconds_t backoff) {
     int overlaps = 0, entered = 0;
-    for (int i = 0; i < rounds; ++i) {
+    for (int i = 0; (i < kRounds || entered < kMinEntries) &&
+                    std::chrono::steady_clock::now() < deadline;
+         ++i) {
       std::unique_ptr<File> f;
       if (fs.Open(path, Access::kReadWrite, Sharing::kExclusive, &f) != 0) {
         ::usleep(backoff);
@@ -514,12 +524,16 @@ TEST_F(PosixFsTest, RacingExclusiveOpensNeverOverlap) {
     return std::pair(overlaps, entered);
   };
   pid_t pid = ::fork();
-  if (pid == 0) ::_exit(run(300, 70).first == 0 ? 0 : 1);
-  auto [overlaps, entered] = run(300, 130);
+  if (pid == 0) {
+    auto [child_overlaps, child_entered] = run(70);
+    ::_exit(child_overlaps != 0 ? 1 : child_entered == 0 ? 2 : 0);
+  }
+  auto [overlaps, entered] = run(130);
   int status = -1;
   ::waitpid(pid, &status, 0);
   EXPECT_EQ(overlaps, 0);
   EXPECT_GT(entered, 0);
+  // 1: the child saw an overlap; 2: it never got in before the time limit.
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 

@@ -1,7 +1,7 @@
 #include "sharedfile/wait_for_file.h"
 
-#include "app/context.h"
-#include "sharedfile/box_text.h"
+#include "sharedfile/shared_env.h"
+#include "ui/box_text.h"
 #include "sharedfile/file_mode.h"
 #include "sharedfile/shared_file.h"
 #include "text/cp852.h"
@@ -21,7 +21,7 @@ bool HeldElsewhere(int dos_error) {
   return dos_error == dos::kSharingViolation || dos_error == dos::kLockViolation;
 }
 
-int OpenWaiting(Context& ctx, const Text& path, std::unique_ptr<File>* out) {
+int OpenWaiting(SharedEnv& ctx, const Text& path, std::unique_ptr<File>* out) {
   for (int attempt = 1;; ++attempt) {
     int err = OpenInFileMode(ctx, path, out);
     if (!HeldElsewhere(err)) return err;

@@ -8,7 +8,7 @@
 
 namespace qz {
 
-struct Context;
+struct SharedEnv;
 class Ui;
 
 /// Asks with the " NET Info" box whether to go on waiting for a file that
@@ -24,7 +24,7 @@ bool HeldElsewhere(int dos_error);
 /// attempts `kRetryDelayMs` apart, each followed by the question of
 /// `AskWhetherToWait`, until the open succeeds, fails otherwise, or the
 /// user gives up. Returns the DOS error number of the last attempt.
-int OpenWaiting(Context& ctx, const Text& path, std::unique_ptr<File>* out);
+int OpenWaiting(SharedEnv& ctx, const Text& path, std::unique_ptr<File>* out);
 
 }  // namespace qz
 

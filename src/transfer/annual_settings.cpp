@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
 #include "copy/checked_search.h"
+#include "platform/file_queries.h"
 #include "text/cp852.h"
 #include "text/format.h"
 #include "text/polish.h"
+#include "text/record_moves.h"
 #include "transfer/firm_files.h"
-#include "transfer/record_moves.h"
+#include "transfer/transfer_context.h"
 #include "ui/message_box.h"
 
 namespace qz {
@@ -52,8 +53,8 @@ constexpr std::size_t kVatFlag = 117;
 constexpr std::size_t kVatProportion = 118;
 
 // Asks which old file to use when both exist; true for the 2019 file.
-bool AskUse2019(Context& ctx) {
-  ctx.log.SetColour(12);
+bool AskUse2019(TransferContext& ctx) {
+  ctx.log.SetColour(log_colour::kError);
   ctx.log.Line("Występują dane ROCZNE za rok 2018 i 2019 !"_cp);
   ctx.log.Line("Wybierz z których skrzystać :"_cp);
   ctx.log.Write(" B-2018 N-2019, A-wszyskie następne na N  (B/N/A) ? "_cp);
@@ -83,7 +84,7 @@ int ParseProportion(const Text& answer) {
   return v <= 100 ? v : -1;
 }
 
-uint16_t AskVatProportion(Context& ctx, AnnualSource source, ConstBytes in) {
+uint16_t AskVatProportion(TransferContext& ctx, AnnualSource source, ConstBytes in) {
   Text text = "Firma rozliczała  VAT w proporcji "_cp;
   if (source == AnnualSource::k2018) text += IntToText(GetU16(in, kVatProportion)) + "%";
   text += "\ra zakładana na 2019 wynosi 0% ?\rPodaj właściwą:"_cp;
@@ -97,7 +98,7 @@ uint16_t AskVatProportion(Context& ctx, AnnualSource source, ConstBytes in) {
   }
 }
 
-void BuildRecord1(Context& ctx, AnnualSource source, ConstBytes in, Bytes out) {
+void BuildRecord1(TransferContext& ctx, AnnualSource source, ConstBytes in, Bytes out) {
   BuildAnnualRecord(1, source, in, out);
   ctx.firm.vat_by_proportion = GetU8(out, kVatFlag) != 0;
   ctx.firm.vat_proportion = GetU16(out, kVatProportion);
@@ -150,12 +151,12 @@ void BuildAnnualRecord(int index, AnnualSource source, ConstBytes in, Bytes out)
   }
 }
 
-void ConvertAnnualSettings(Context& ctx) {
+void ConvertAnnualSettings(TransferContext& ctx) {
   // The firm's old directory, for its description file: known whether or
   // not the settings can be read, so that one failure does not also leave
   // the description without its path.
   ctx.firm.firm_source_path = ctx.firm.source_dir.substr(0, 40);
-  ctx.log.SetColour(9);
+  ctx.log.SetColour(log_colour::kCopying);
   ctx.log.Line("Konwersja danych ROCZNYCH ustawień firmy "_cp);
 
   Text file2018 = SourceFile(ctx, "2018_ROK.REK");

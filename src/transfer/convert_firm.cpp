@@ -4,15 +4,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/context.h"
-#include "app/file_tests.h"
 #include "copy/checked_search.h"
 #include "firms/unfinished_firm.h"
-#include "sharedfile/box_text.h"
+#include "platform/file_queries.h"
 #include "text/cp852.h"
 #include "text/format.h"
 #include "transfer/firm_files.h"
+#include "transfer/transfer_context.h"
 #include "transfer/transfer_table.h"
+#include "ui/box_text.h"
 #include "ui/message_box.h"
 
 namespace qz {
@@ -22,7 +22,7 @@ namespace {
 
 // Step 2: a firm without annual settings of either year cannot be converted
 // (nor one whose settings cannot be looked for).
-bool HasAnnualSettings(Context& ctx) {
+bool HasAnnualSettings(TransferContext& ctx) {
   Text file2018 = SourceFile(ctx, "2018_ROK.REK");
   uint32_t size = 0;
   if (!CheckedFileSize(ctx, file2018, &size)) return false;
@@ -40,7 +40,7 @@ bool HasAnnualSettings(Context& ctx) {
 }
 
 // Step 3: the first record of the old year marker.
-bool ReadYearMarker(Context& ctx, std::vector<uint8_t>* marker) {
+bool ReadYearMarker(TransferContext& ctx, std::vector<uint8_t>* marker) {
   Text name = SourceFile(ctx, "_qz_rur.rek");
   std::unique_ptr<File> f;
   if (ctx.fs.Open(name, Access::kRead, Sharing::kDenyNone, &f) != dos::kOk) {
@@ -59,7 +59,7 @@ bool ReadYearMarker(Context& ctx, std::vector<uint8_t>* marker) {
 }
 
 // Step 6: the new year marker, one record, replacing any existing file.
-bool WriteYearMarker(Context& ctx, std::vector<uint8_t>* marker) {
+bool WriteYearMarker(TransferContext& ctx, std::vector<uint8_t>* marker) {
   Text name = TargetFile(ctx, "_qz_rur.rek");
   std::unique_ptr<File> f;
   if (ctx.fs.Create(name, &f) != dos::kOk) {
@@ -82,7 +82,7 @@ bool WriteYearMarker(Context& ctx, std::vector<uint8_t>* marker) {
 // marked unfinished before anything of the firm is written into it. A
 // directory this call made is removed again when it cannot be marked, so
 // that no unmarked directory of an unlisted firm is left behind.
-bool PrepareFirmDirectory(Context& ctx, const Text& target) {
+bool PrepareFirmDirectory(TransferContext& ctx, const Text& target) {
   bool made = false;
   int err = ctx.fs.MakeDir(target);
   if (err == dos::kOk) {
@@ -106,7 +106,7 @@ bool PrepareFirmDirectory(Context& ctx, const Text& target) {
   return true;
 }
 
-bool ConvertFirmSteps(Context& ctx, int errors_before) {
+bool ConvertFirmSteps(TransferContext& ctx, int errors_before) {
   if (!HasAnnualSettings(ctx)) return false;
   std::vector<uint8_t> marker(kYearMarkerSize);
   if (!ReadYearMarker(ctx, &marker)) return false;
@@ -122,7 +122,7 @@ bool ConvertFirmSteps(Context& ctx, int errors_before) {
     ctx.log.Line("Koniec konwersji danych firmy");
   } else {
     ctx.log.Write("Koniec konwersji danych firmy");
-    ctx.log.SetColour(12);
+    ctx.log.SetColour(log_colour::kError);
     ctx.log.Line("  (błędy: "_cp + IntToText(errors) + ")");
   }
   if (ctx.run.options.pause_per_firm) {
@@ -141,7 +141,7 @@ void SetYearMarker(Bytes marker) {
   PutU8(marker, 7, 1);
 }
 
-void BeginFirm(Context& ctx, const Text& firm_dir) {
+void BeginFirm(TransferContext& ctx, const Text& firm_dir) {
   FirmState& firm = ctx.firm;
   firm.firm_dir = firm_dir;
   firm.source_dir = ctx.run.paths.source_root + firm_dir;
@@ -153,21 +153,21 @@ void BeginFirm(Context& ctx, const Text& firm_dir) {
   firm.firm_source_path.clear();
 }
 
-FirmConversion ConvertFirm(Context& ctx, const Text& firm_dir, FirmStart start) {
+FirmConversion ConvertFirm(TransferContext& ctx, const Text& firm_dir, FirmStart start) {
   BeginFirm(ctx, firm_dir);
   // The log uses the whole screen while the firm is converted.
   std::array<uint8_t, 4> saved = ctx.ui.SaveTextWindow(1, 1, 80, 25);
   const int errors_before = ctx.log.error_count();
-  ctx.copy.replace_targets = start == FirmStart::kAgain;
+  ctx.copy_env.copy.replace_targets = start == FirmStart::kAgain;
   FirmConversion result;
   try {
     result.carried = ConvertFirmSteps(ctx, errors_before);
   } catch (...) {
-    ctx.copy.replace_targets = false;
+    ctx.copy_env.copy.replace_targets = false;
     ctx.ui.RestoreTextWindow(saved);
     throw;
   }
-  ctx.copy.replace_targets = false;
+  ctx.copy_env.copy.replace_targets = false;
   ctx.ui.RestoreTextWindow(saved);
   result.errors = ctx.log.error_count() - errors_before;
   return result;

@@ -6,7 +6,7 @@
 
 namespace qz {
 
-struct Context;
+struct TransferContext;
 
 /// Size of the year marker record "_qz_rur.rek".
 inline constexpr std::size_t kYearMarkerSize = 256;
@@ -17,7 +17,7 @@ void SetYearMarker(Bytes marker);
 /// Starts the per-firm state for `firm_dir`: its old and new directories,
 /// `Use2019Settings`, `VatByProportion`, `VatProportion` and `FirmSourcePath`
 /// cleared. The run-wide answers are kept.
-void BeginFirm(Context& ctx, const Text& firm_dir);
+void BeginFirm(TransferContext& ctx, const Text& firm_dir);
 
 /// What `ConvertFirm` did for one firm.
 struct FirmConversion {
@@ -48,7 +48,8 @@ enum class FirmStart {
 /// marker cannot be read or written, or its directory cannot be made or
 /// marked. "Koniec konwersji danych firmy" is followed by the firm's error
 /// count in the error colour when there were errors.
-FirmConversion ConvertFirm(Context& ctx, const Text& firm_dir, FirmStart start = FirmStart::kFresh);
+FirmConversion ConvertFirm(TransferContext& ctx, const Text& firm_dir,
+                           FirmStart start = FirmStart::kFresh);
 
 }  // namespace qz
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/context.h"
 #include "copy/checked_search.h"
 #include "text/cp852.h"
 #include "text/format.h"
 #include "transfer/firm_files.h"
+#include "transfer/transfer_context.h"
 
 namespace qz {
 
@@ -24,13 +24,13 @@ int ReadBlock(File& f, uint8_t* buf, std::size_t n, bool* full) {
 
 // A failure of one file, written in the error colour after its entry (the
 // number and the file's name) on the same row.
-void Failure(Context& ctx, const Text& text) {
+void Failure(TransferContext& ctx, const Text& text) {
   ctx.log.SetColour(12);
   ctx.log.Write(text);
   ctx.log.CountError();
 }
 
-void ConvertOne(Context& ctx, const Text& found, const Text& target_name) {
+void ConvertOne(TransferContext& ctx, const Text& found, const Text& target_name) {
   std::unique_ptr<File> src;
   if (ctx.fs.Open(SourceFile(ctx, found), Access::kRead, Sharing::kDenyNone, &src) != dos::kOk) {
     Failure(ctx, "- Błąd dostępu do pliku !"_cp);
@@ -86,7 +86,7 @@ void SetDraBalance(Bytes d) {
   PutReal(d, 534, balance < 0 ? 0.0 : balance);
 }
 
-void ConvertDraAttachments(Context& ctx) {
+void ConvertDraAttachments(TransferContext& ctx) {
   std::vector<DirEntry> found;
   if (!CheckedFind(ctx, SourceFile(ctx, "2019D4??.*"), attr::kOrdinary, &found)) return;
   int n = 0;

@@ -2,20 +2,20 @@
 
 #include <vector>
 
-#include "app/context.h"
-#include "app/file_tests.h"
 #include "copy/checked_search.h"
+#include "platform/file_queries.h"
 #include "copy/file_copy.h"
 #include "platform/file_system.h"
 #include "text/cp852.h"
+#include "transfer/transfer_context.h"
 
 namespace qz {
 
-Text SourceFile(const Context& ctx, TextView name) {
+Text SourceFile(const TransferContext& ctx, TextView name) {
   return ctx.firm.source_dir + kPathSep + Text(name);
 }
 
-Text TargetFile(const Context& ctx, TextView name) {
+Text TargetFile(const TransferContext& ctx, TextView name) {
   return ctx.firm.target_dir + kPathSep + Text(name);
 }
 
@@ -27,11 +27,11 @@ bool IsPlainFileName(TextView name) {
   return name.find_first_of("/\\:*?") == TextView::npos;
 }
 
-void LogBadFileName(Context& ctx, TextView name) {
+void LogBadFileName(TransferContext& ctx, TextView name) {
   ctx.log.ErrorLine("Niepoprawna nazwa pliku "_cp + Text(name));
 }
 
-void CopyNamedFile(Context& ctx, const Text& entry, bool convert) {
+void CopyNamedFile(TransferContext& ctx, const Text& entry, bool convert) {
   // A longer entry of the list file would be cut into another file's name.
   if (entry.size() > kMaxExtraFileName) {
     LogBadFileName(ctx, entry);
@@ -53,7 +53,7 @@ void CopyNamedFile(Context& ctx, const Text& entry, bool convert) {
   CopyBinaryFile(ctx, SourceFile(ctx, from), TargetFile(ctx, to), convert);
 }
 
-void CopyMatchingFiles(Context& ctx, const Text& pattern, bool convert) {
+void CopyMatchingFiles(TransferContext& ctx, const Text& pattern, bool convert) {
   std::vector<DirEntry> found;
   if (!CheckedFind(ctx, SourceFile(ctx, pattern), attr::kAnyFile, &found)) return;
   for (const DirEntry& e : found) {
@@ -62,7 +62,7 @@ void CopyMatchingFiles(Context& ctx, const Text& pattern, bool convert) {
   }
 }
 
-void HideConvertedFile(Context& ctx, const Text& name) {
+void HideConvertedFile(TransferContext& ctx, const Text& name) {
   if (!ctx.run.options.hide_converted) return;
   Text hidden = name + "~";
   std::vector<DirEntry> found;

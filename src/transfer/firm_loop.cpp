@@ -1,24 +1,28 @@
 #include "transfer/firm_loop.h"
 
-#include "app/context.h"
-#include "app/text_pass.h"
 #include "firms/firm_list.h"
 #include "firms/firm_selection.h"
 #include "firms/unfinished_firm.h"
-#include "sharedfile/box_text.h"
 #include "text/cp852.h"
 #include "text/format.h"
 #include "text/polish.h"
+#include "text/record_moves.h"
 #include "transfer/convert_firm.h"
+#include "transfer/transfer_context.h"
+#include "ui/box_text.h"
 #include "ui/message_box.h"
 
 namespace qz {
 
 namespace {
 
-// Whether the list holds a firm of the directory `dir` already: 0 with
-// `*listed` set, or the DOS error of a failed read (reported).
-bool FindListed(Context& ctx, FirmListFile& list, const Text& dir, bool* listed) {
+// The texts of a firm list record that go through the text pass.
+constexpr FieldMove kFirmListTexts[] = {Pass(firm_list::kNameOff, firm_list::kNameMax),
+                                        Pass(firm_list::kInfoOff, firm_list::kInfoMax)};
+
+// Whether the list holds a firm of the directory `dir` already: true with
+// `*listed` set, false after showing a read that failed.
+bool FindListed(TransferContext& ctx, FirmListFile& list, const Text& dir, bool* listed) {
   const Text key = UpperPL(dir);
   int32_t index = -1;
   int err = list.FindRecord([&key](ConstBytes rec) { return UpperPL(FirmDir(rec)) == key; }, &index);
@@ -34,7 +38,7 @@ bool FindListed(Context& ctx, FirmListFile& list, const Text& dir, bool* listed)
 
 // The firm's mark goes once the firm is in the list; a mark that stays makes
 // the next run take the firm as listed and only remove the mark.
-void ClearMark(Context& ctx, const Text& target) {
+void ClearMark(TransferContext& ctx, const Text& target) {
   if (ClearFirmUnfinished(ctx.fs, target) != dos::kOk) {
     ctx.log.ErrorLine("Błąd usunięcia pliku "_cp + target + kPathSep + kUnfinishedMarkName);
     ctx.log.WaitKey();
@@ -44,10 +48,9 @@ void ClearMark(Context& ctx, const Text& target) {
 // Enters the converted firm `rec` into the list. A firm that is not entered
 // is said so; its directory keeps the unfinished mark, so the next run
 // offers it again.
-void EnterFirm(Context& ctx, FirmListFile& list, Bytes rec) {
+void EnterFirm(TransferContext& ctx, FirmListFile& list, Bytes rec) {
   const Text target = ctx.run.paths.target_root + FirmDir(rec);
-  PutText(rec, firm_list::kNameOff, firm_list::kNameMax, PassText(FirmName(rec)));
-  PutText(rec, firm_list::kInfoOff, firm_list::kInfoMax, PassText(FirmInfo(rec)));
+  PassTextsInPlace(rec, kFirmListTexts);
   if (!list.Insert(rec)) {
     ctx.log.ErrorLine("Firmy " + FirmName(rec) + " nie wpisano do " + list.name());
     ctx.log.ErrorLine("- zostanie dokończona przy następnym uruchomieniu programu"_cp);
@@ -61,7 +64,7 @@ void EnterFirm(Context& ctx, FirmListFile& list, Bytes rec) {
   ClearMark(ctx, target);
 }
 
-void ConvertChosenFirms(Context& ctx, FirmTable& table) {
+void ConvertChosenFirms(TransferContext& ctx, FirmTable& table) {
   FirmListFile list(ctx, ctx.run.paths.target_root + ctx.firms.list_name);
   if (!list.Open(OpenKind::kOpenOrCreate, RetryMode::kSilent)) {
     ErrorBox(ctx.ui, BoxText({Centred("Brak dostepu do pliku"), NameLine(list.name())}));
@@ -101,9 +104,9 @@ void ConvertChosenFirms(Context& ctx, FirmTable& table) {
 
 }  // namespace
 
-void RunFirmTransfers(Context& ctx) { RunFirmTransfers(ctx, ChooseFirms); }
+void RunFirmTransfers(TransferContext& ctx) { RunFirmTransfers(ctx, ChooseFirms); }
 
-void RunFirmTransfers(Context& ctx, const FirmChooser& choose) {
+void RunFirmTransfers(TransferContext& ctx, const FirmChooser& choose) {
   FirmTable table;
   if (choose(ctx, table)) ConvertChosenFirms(ctx, table);
   FreeFirmTable(table);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/file_tests.h"
+#include "platform/file_queries.h"
 
 namespace qz {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/wizard_test_world.h"
 #include "wizard/data_pages.h"
 #include "wizard/locations_page.h"
-#include "wizard/wizard_test_world.h"
 
 namespace qz {
 namespace {

@@ -5,13 +5,13 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/context.h"
+#include "run/context.h"
 #include "app/program.h"
 #include "firms/detect_firms.h"
 #include "firms/firm_list.h"
 #include "firms/unfinished_firm.h"
 #include "platform/clock.h"
-#include "platform/key_script.h"
+#include "support/key_script.h"
 #include "support/demo_office.h"
 #include "support/fixture.h"
 #include "text/cp852.h"
@@ -252,8 +252,8 @@ FaultRun RunFaultOffice(const std::string& root, FileSystem& fs, const FaultRunO
   };
   stages.transfer_global_data = [](Context& c) { TransferGlobalData(c); };
   stages.run_firm_transfers = [](Context& c) {
-    RunFirmTransfers(c, [](Context& cc, FirmTable& table) {
-      DetectFirms(cc, table);
+    RunFirmTransfers(c, [](FirmsEnv& env, FirmTable& table) {
+      DetectFirms(env, table);
       return table.count() > 0;
     });
   };

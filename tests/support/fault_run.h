@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/headless_console.h"
+#include "support/headless_console.h"
 
 namespace qz::fixture {
 

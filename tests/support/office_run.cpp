@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "app/program.h"
-#include "platform/headless_console.h"
 #include "platform/posix_file_system.h"
 #include "platform/real_clock.h"
+#include "support/headless_console.h"
 #include "text/cp852.h"
 
 namespace qz::fixture {

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "app/context.h"
-#include "platform/faulty_file_system.h"
-#include "platform/headless_console.h"
 #include "platform/posix_file_system.h"
+#include "run/context.h"
+#include "support/faulty_file_system.h"
+#include "support/headless_console.h"
 
 namespace qz {
 

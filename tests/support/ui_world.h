@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_console.h"
 #include "platform/posix_file_system.h"
+#include "support/headless_console.h"
 #include "text/cp852.h"
 #include "ui/ui.h"
 
