@@ -6,8 +6,7 @@
 // left without its firm in the list unless it is marked unfinished, and the
 // program ended with exit code 0, 1 or 255.
 //
-// QZ_SWEEP_STRIDE=k injects only every k-th call of each kind (the sweep
-// below picks a stride by itself when a build is slow).
+// QZ_SWEEP_STRIDE=k injects only every k-th call of each kind (see Stride).
 
 #include <gtest/gtest.h>
 
@@ -248,21 +247,23 @@ std::vector<std::string> Check(const Office& o, const FaultRun& run, const Tree&
   return problems;
 }
 
-int Stride(int calls, double seconds_per_run) {
+// Every call in a plain build (about half a minute on an idle machine);
+// every third in a sanitizer build, which runs several times slower, so
+// that the sweep stays near a minute there too. Fixed per build, so that a
+// build always injects the same faults.
+int Stride() {
   if (const char* s = std::getenv("QZ_SWEEP_STRIDE")) return std::max(1, std::atoi(s));
-  // About a minute for the whole sweep: with slow builds (sanitizers) every
-  // k-th call of each kind is taken, spread evenly over the run.
-  const double budget = 60.0;
-  double full = calls * seconds_per_run;
-  return full <= budget ? 1 : static_cast<int>(full / budget) + 1;
+#if defined(__SANITIZE_ADDRESS__)
+  return 3;
+#else
+  return 1;
+#endif
 }
 
 TEST(FaultSweep, EveryFaultIsHarmlessOrShown) {
   Office clean;
   const Tree old_before = clean.Old();
-  auto t0 = std::chrono::steady_clock::now();
   FaultRun reference = fixture::RunFaultOffice(clean.dir.native(), clean.fs);
-  auto t1 = std::chrono::steady_clock::now();
   ASSERT_EQ(reference.exit_code, 0) << reference.failure << reference.last_screen;
   ASSERT_TRUE(reference.failure.empty());
   const Tree clean_new = clean.New();
@@ -272,9 +273,7 @@ TEST(FaultSweep, EveryFaultIsHarmlessOrShown) {
 
   int total_calls = 0;
   for (const Kind& k : kKinds) total_calls += clean.fs.calls(k.op);
-  // A fresh office, a run and its checks cost about one and a half runs.
-  double per_run = 1.5 * std::chrono::duration<double>(t1 - t0).count();
-  const int stride = Stride(total_calls, per_run);
+  const int stride = Stride();
 
   int injected = 0;
   auto start = std::chrono::steady_clock::now();

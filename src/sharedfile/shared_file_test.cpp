@@ -1,6 +1,7 @@
 #include "sharedfile/shared_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -324,6 +325,71 @@ TEST(SharedFileInsert, TwoProcessesInsertingAtOnceLoseNothing) {
   ASSERT_EQ(names.size(), 400u);
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+// Passes every call on; the first search (the existence test) tells the
+// test through a pipe that it is done and waits for a byte before it
+// returns, so that a test can let two processes search before either
+// creates.
+class GatedSearch : public FaultyFileSystem {
+ public:
+  GatedSearch(FileSystem& inner, int done_fd, int go_fd)
+      : FaultyFileSystem(inner), done_fd_(done_fd), go_fd_(go_fd) {}
+  int Find(const Text& pattern, uint8_t attributes, std::vector<DirEntry>* out) override {
+    int err = FaultyFileSystem::Find(pattern, attributes, out);
+    if (!gated_) {
+      gated_ = true;
+      char c = 's';
+      (void)!::write(done_fd_, &c, 1);
+      (void)!::read(go_fd_, &c, 1);
+    }
+    return err;
+  }
+
+ private:
+  int done_fd_, go_fd_;
+  bool gated_ = false;
+};
+
+// Two processes that both find the list missing: the first creates it and
+// enters its firm, then the second goes on from its own (now stale) search.
+// Its create must not empty the list the first one wrote: it opens it and
+// adds its firm.
+TEST(SharedFileOpen, TwoProcessesFindingTheListMissingLoseNothing) {
+  TestEnv env;
+  const Text path = env.Path("SPISFIRM.DAT");
+  int searched[2], go_a[2], go_b[2];
+  ASSERT_EQ(::pipe(searched), 0);
+  ASSERT_EQ(::pipe(go_a), 0);
+  ASSERT_EQ(::pipe(go_b), 0);
+  auto inserter = [&env, path, &searched](const char* name, int go_fd) {
+    return [&env, path, &searched, name, go_fd] {
+      GatedSearch fs(env.real_fs, searched[1], go_fd);
+      HeadlessConsole console;
+      RealClock clock;
+      Platform platform{fs, console, clock, env.process};
+      Context ctx(platform);
+      NameFile f(ctx, path);
+      if (!f.Open(OpenKind::kOpenOrCreate, RetryMode::kSilent)) return 1;
+      if (!f.Insert(View(NameRec(name)))) return 2;
+      f.Done();
+      return 0;
+    };
+  };
+  ChildProcess a(inserter("ALFA", go_a[0]));
+  ChildProcess b(inserter("BETA", go_b[0]));
+  char c;
+  ASSERT_EQ(::read(searched[0], &c, 1), 1);
+  ASSERT_EQ(::read(searched[0], &c, 1), 1);  // both found nothing
+  (void)!::write(go_a[1], "g", 1);
+  ASSERT_EQ(a.Result(), 0);  // ALFA is in the list
+  (void)!::write(go_b[1], "g", 1);
+  ASSERT_EQ(b.Result(), 0);
+  EXPECT_EQ(ReadNames(env, "SPISFIRM.DAT"), (std::vector<Text>{"ALFA", "BETA"}));
+  for (int* p : {searched, go_a, go_b}) {
+    ::close(p[0]);
+    ::close(p[1]);
+  }
 }
 
 TEST(SharedFileOpen, KindsAndWaiting) {
