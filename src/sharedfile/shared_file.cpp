@@ -329,20 +329,22 @@ bool SharedFile::PlanInsert(ConstBytes rec, int32_t count, WaitBox* box, InsertP
   }
   // Walk down from the top a chunk at a time, comparing backwards until a
   // record sorts before the new one (or equals it). Every chunk read moves,
-  // apart from the part below that place.
-  std::vector<uint8_t> chunk;
+  // apart from the part below that place; the chunks are joined in file
+  // order once the place is known.
+  std::vector<std::vector<uint8_t>> chunks;  // from the top down
   int32_t hi = count;
+  int32_t lowest = count;  // first record of the last chunk read
   plan->place = 0;
   while (hi > 0) {
     int32_t lo = std::max<int32_t>(0, hi - per_chunk);
     std::size_t n = static_cast<std::size_t>(hi - lo);
-    chunk.assign(n * size, 0);
+    std::vector<uint8_t>& chunk = chunks.emplace_back(n * size, 0);
     std::size_t got = 0;
     if (!SeekRec(lo)) return false;
     last_error_ = file_->Read(chunk.data(), n * size, &got);
     if (last_error_ == dos::kOk && got != n * size) last_error_ = dos::kHandleEof;
     if (last_error_ != dos::kOk) return false;
-    int32_t from = lo;
+    lowest = lo;
     bool found = false;
     uint32_t compared = 0;
     for (int32_t i = hi - 1; i >= lo; --i) {
@@ -350,7 +352,7 @@ bool SharedFile::PlanInsert(ConstBytes rec, int32_t count, WaitBox* box, InsertP
       ++compared;
       ConstBytes existing(chunk.data() + static_cast<std::size_t>(i - lo) * size, size);
       if (Compare(existing, rec) >= 0) {
-        from = i + 1;
+        plan->place = i + 1;
         found = true;
         break;
       }
@@ -358,14 +360,14 @@ bool SharedFile::PlanInsert(ConstBytes rec, int32_t count, WaitBox* box, InsertP
     // The bar moves once per chunk by the records looked at: drawing it
     // for every record would cost more than the comparisons.
     if (box != nullptr) box->Step(compared);
-    plan->moved.insert(plan->moved.begin(),
-                       chunk.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(from - lo) * size),
-                       chunk.end());
-    if (found) {
-      plan->place = from;
-      break;
-    }
+    if (found) break;
     hi = lo;
+  }
+  plan->moved.reserve(static_cast<std::size_t>(count - plan->place) * size);
+  for (auto it = chunks.rbegin(); it != chunks.rend(); ++it) {
+    auto from = it->begin();
+    if (it == chunks.rbegin()) from += static_cast<std::ptrdiff_t>(static_cast<std::size_t>(plan->place - lowest) * size);
+    plan->moved.insert(plan->moved.end(), from, it->end());
   }
   return true;
 }
