@@ -17,8 +17,11 @@ int MarkFirmUnfinished(FileSystem& fs, const Text& firm_dir) {
   std::unique_ptr<File> f;
   if (int err = fs.Create(MarkPath(firm_dir), &f)) return err;
   const Text note = "Konwersja firmy przez qz18-19 nie została dokończona.\r\n"_cp;
+  // Only the file's name counts, and file systems that journal their
+  // directories keep names in the order they were made: a mark made before
+  // the firm's files is never lost while they survive, so it is not forced
+  // to the disk (that cost a disk commit per firm).
   int err = f->Write(note.data(), note.size());
-  if (err == dos::kOk) err = f->Flush();
   int close_err = f->Close();
   return err != dos::kOk ? err : close_err;
 }

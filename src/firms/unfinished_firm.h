@@ -14,8 +14,8 @@ namespace qz {
 inline constexpr char kUnfinishedMarkName[] = "QZ18-19.NDK";
 
 /// Writes the mark into the firm directory `firm_dir` (no trailing
-/// separator) and forces it to the disk before anything of the firm is
-/// written: 0, or the DOS error number.
+/// separator), before anything of the firm is written: 0, or the DOS error
+/// number.
 int MarkFirmUnfinished(FileSystem& fs, const Text& firm_dir);
 
 /// Removes the mark once the firm is in the new firm list: 0 (also when
