@@ -8,11 +8,13 @@
 #include <string>
 
 #include "app/program.h"
+#include "app/usage.h"
 #include "platform/heap_tuning.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_process.h"
 #include "platform/real_clock.h"
 #include "platform/terminal_console.h"
+#include "text/cp852.h"
 
 int main(int argc, char** argv) {
   qz::KeepFreedHeapMemory();
@@ -23,6 +25,13 @@ int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<qz::TerminalConsole> console = qz::TerminalConsole::Open(clock, &error);
   if (!console) {
+    // Help is given without a terminal as well (piped, redirected).
+    if (qz::AsksForUsage(process.Arg(1))) {
+      for (const qz::Text& line : qz::UsageText()) {
+        std::printf("%s\n", qz::Cp852ToUtf8(line).c_str());
+      }
+      return 0;
+    }
     std::fprintf(stderr, "qz18-19: %s\n", error.c_str());
     return 1;
   }

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/usage.h"
 #include "firms/firm_list.h"
 #include "platform/exit_request.h"
 #include "run/context.h"
@@ -20,11 +21,6 @@ namespace {
 
 constexpr uint16_t kStartGlobalData = 0x0001;  // "Dane Globalne z"
 constexpr uint16_t kStartFirms = 0x0002;       // "Dane pózniej wskazanych firm"
-
-// True when the first parameter asks for the usage text.
-bool AsksForUsage(const Text& arg) {
-  return arg.find('?') != Text::npos || arg == "--help" || arg == "-h";
-}
 
 // Two digits with a leading zero.
 Text TwoDigits(int n) { return n < 10 ? "0" + IntToText(n) : IntToText(n); }
@@ -79,26 +75,6 @@ Stages DefaultStages() {
   s.transfer_global_data = [](Context& ctx) { TransferGlobalData(ctx); };
   s.run_firm_transfers = [](Context& ctx) { RunFirmTransfers(ctx); };
   return s;
-}
-
-void ShowUsage(Context& ctx) {
-  const Text lines[] = {
-      "Program do kopiowania wybranych danych do nowego RUR_QZ."_cp,
-      "z wersji VO980 (2018) na DO990 (2019)"_cp,
-      Text(70, '\xC4'),
-      Text(),
-      "Uruchom qz18-19 [Katalog_danych_,2019]"_cp,
-      "gdzie:"_cp,
-      "Katalog danych - lokalizacja istniejącego katalogu na rok 2019"_cp,
-      "Katalogu w którym jest program qz18-19.EXE można umieścić"_cp,
-      "plik o nazwie qz18-19.LST w którym można w kolejnych wierszach"_cp,
-      "wpisać nazwy plików, jakie będą automatycznie kopiowane z katalogu"_cp,
-      "danych firmy na rok nastepny"_cp,
-      Text(),
-  };
-  for (const Text& line : lines) ctx.console.PrintLine(line);
-  ctx.log.WaitKey();
-  throw ExitRequest{0};
 }
 
 void StartUp(Context& ctx) {

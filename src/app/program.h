@@ -37,10 +37,6 @@ int RunProgram(Platform& platform);
 /// run-state defaults, the header and its rule.
 void StartUp(Context& ctx);
 
-/// Writes the usage text as plain console lines, waits for a key and ends
-/// the process with exit code 0 (throws `ExitRequest`).
-[[noreturn]] void ShowUsage(Context& ctx);
-
 /// The run after the wizard: the run lock of the new installation (another
 /// run holding it ends this one with exit code 1 before anything is
 /// written), global data, firms, closing lines.

@@ -232,7 +232,7 @@ void CarryFirmDescription(DescriptionEnv& ctx, const Text& source_file, const Te
   // would be emptied. The item is skipped instead.
   for (const Text* file : {&source_file, &target_file}) {
     bool exists = false;
-    if (int err = FindName(ctx.fs, *file, &exists)) {
+    if (int err = LookUpName(ctx.fs, *file, &exists)) {
       ReportSearchFailure(ctx.log, *file, err);
       return;
     }

@@ -32,7 +32,7 @@ int ClearFirmUnfinished(FileSystem& fs, const Text& firm_dir) {
 }
 
 int IsFirmUnfinished(FileSystem& fs, const Text& firm_dir, bool* unfinished) {
-  return FindName(fs, MarkPath(firm_dir), unfinished);
+  return LookUpName(fs, MarkPath(firm_dir), unfinished);
 }
 
 }  // namespace qz

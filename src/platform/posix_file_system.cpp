@@ -584,7 +584,10 @@ int PosixFileSystem::CreateNew(const Text& path, std::unique_ptr<File>* out) {
 
 int PosixFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<DirEntry>* out) {
   out->clear();
-  if (pattern.find('\0') != Text::npos) return dos::kInvalidName;
+  // No name holds a control character: such a pattern is badly formed.
+  for (char c : pattern) {
+    if (static_cast<uint8_t>(c) < 0x20) return dos::kInvalidFormat;
+  }
   auto sep = pattern.rfind(kPathSep);
   Text dir = sep == Text::npos ? Text() : pattern.substr(0, sep + 1);
   Text name = sep == Text::npos ? pattern : pattern.substr(sep + 1);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/find_name.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
 
@@ -195,6 +196,14 @@ TEST_F(PosixFsTest, FindOfAPlainNameTakesTheExactSpellingFirst) {
   std::vector<DirEntry> out;
   EXPECT_EQ(fs.Find(env.Path("Sub"), attr::kOrdinary, &out), dos::kNoMoreFiles);
   EXPECT_EQ(fs.Find(env.Path("Sub/x/y"), attr::kAnyFile, &out), dos::kPathNotFound);
+  // A badly formed name: a control character, or a wildcard where one name
+  // is looked for.
+  EXPECT_EQ(fs.Find(env.Path("Data\x01.rek"), attr::kAnyFile, &out), dos::kInvalidFormat);
+  EXPECT_EQ(fs.Find(env.Path("Data.*"), attr::kAnyFile, &out), dos::kOk);
+  EXPECT_EQ(FindName(fs, env.Path("Data.*"), attr::kAnyFile, &out), dos::kInvalidFormat);
+  EXPECT_EQ(FindName(fs, env.Path("Dat?.rek"), attr::kAnyFile, &out), dos::kInvalidFormat);
+  EXPECT_EQ(FindName(fs, env.Path("Data.rek"), attr::kAnyFile, &out), dos::kOk);
+  EXPECT_EQ(out.size(), 1u);
 }
 
 TEST_F(PosixFsTest, ErrorNumbers) {
@@ -412,7 +421,7 @@ TEST_F(PosixFsTest, RemoveDirAndZeroBytesInNames) {
   EXPECT_EQ(fs.Open(cut, Access::kRead, Sharing::kDenyNone, &f), dos::kInvalidName);
   EXPECT_EQ(fs.Create(cut, &f), dos::kInvalidName);
   std::vector<DirEntry> found;
-  EXPECT_EQ(fs.Find(cut, attr::kAnyFile, &found), dos::kInvalidName);
+  EXPECT_EQ(fs.Find(cut, attr::kAnyFile, &found), dos::kInvalidFormat);
   EXPECT_EQ(fs.MakeDir(env.Path("full") + Text(1, '\0')), dos::kInvalidName);
   EXPECT_EQ(env.ReadFile("full/x.txt"), "x");
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/file_queries.h"
+#include "platform/find_name.h"
 #include "sharedfile/shared_env.h"
 
 namespace qz {
@@ -43,12 +44,12 @@ bool UnlockFirstByte(File& file) { return file.Unlock(0, 1) == dos::kOk; }
 
 bool NameExists(FileSystem& fs, const Text& path) {
   bool exists = false;
-  return FindName(fs, path, &exists) == dos::kOk && exists;
+  return LookUpName(fs, path, &exists) == dos::kOk && exists;
 }
 
-int FindName(FileSystem& fs, const Text& path, bool* exists) {
+int LookUpName(FileSystem& fs, const Text& path, bool* exists) {
   std::vector<DirEntry> found;
-  int err = fs.Find(path, attr::kOrdinary, &found);
+  int err = FindName(fs, path, attr::kOrdinary, &found);
   *exists = err == dos::kOk && !found.empty();
   return IsNotFound(err) ? dos::kOk : err;
 }

@@ -29,7 +29,7 @@ bool UnlockFirstByte(File& file);
 bool NameExists(FileSystem& fs, const Text& path);
 /// The same search telling a missing name from a failed search: 0 with
 /// `*exists` set when the search answered, else its DOS error number.
-int FindName(FileSystem& fs, const Text& path, bool* exists);
+int LookUpName(FileSystem& fs, const Text& path, bool* exists);
 
 }  // namespace qz
 

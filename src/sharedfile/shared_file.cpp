@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/exit_request.h"
+#include "platform/find_name.h"
 #include "sharedfile/file_mode.h"
 #include "sharedfile/shared_env.h"
 #include "sharedfile/temp_dir.h"
@@ -38,7 +39,7 @@ void IoFatal(SharedEnv& ctx, const Text& what, const Text& file) {
 
 SharedFile::SharedFile(SharedEnv& ctx, const Text& name, uint16_t rec_size)
     : ctx_(ctx),
-      name_(name.substr(0, kMaxName)),
+      name_(name),
       open_mode_(open_mode::kReadWrite | open_mode::kDenyNone),
       rec_size_(rec_size == 0 ? 1 : rec_size) {}
 
@@ -160,7 +161,7 @@ SharedFile::Presence SharedFile::Look() {
   int counter = 0;
   for (;;) {
     std::vector<DirEntry> found;
-    last_error_ = ctx_.fs.Find(name_, attr::kOrdinary, &found);
+    last_error_ = FindName(ctx_.fs, name_, attr::kOrdinary, &found);
     switch (last_error_) {
       case dos::kOk:
         return found.empty() ? Presence::kAbsent : Presence::kPresent;
@@ -246,7 +247,7 @@ bool SharedFile::Open(OpenKind kind, RetryMode retry) {
     case OpenKind::kCreateNew:
       return Create(kCreated);
     case OpenKind::kCreateTemp:
-      name_ = MakeTempName(ctx_, name_, ".tmp").substr(0, kMaxName);
+      name_ = MakeTempName(ctx_, name_, ".tmp");
       return Create(kTempCreated);
   }
   return false;

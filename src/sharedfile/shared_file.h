@@ -43,12 +43,12 @@ class SharedFile {
  public:
   static constexpr int kMaxRetries = 30;
   static constexpr int kRetryDelayMs = 50;
-  static constexpr std::size_t kMaxName = 79;
   static constexpr uint32_t kWholeFile = 2147483647;
 
   enum State : uint8_t { kClosed = 0, kOpened = 1, kCreated = 2, kTempCreated = 3 };
 
-  /// `Init`: binds `name` (cut to 79 characters); a record size of 0 becomes 1.
+  /// `Init`: binds `name`, kept whole however long the directories before
+  /// it (a cut name would be another file); a record size of 0 becomes 1.
   SharedFile(SharedEnv& ctx, const Text& name, uint16_t rec_size);
   /// Closes quietly what `Done` did not close.
   virtual ~SharedFile();

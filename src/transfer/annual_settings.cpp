@@ -65,6 +65,7 @@ bool AskUse2019(TransferContext& ctx) {
   }
   ctx.log.Line("");
   ctx.log.Line(" - wybrano: "_cp + Text(1, answer));
+  ctx.log.SetColour(7);
   ctx.log.Line("");
   if (answer == 'A') ctx.firm.always_use_2019_settings = true;
   return answer != 'B';
@@ -158,6 +159,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
   ctx.firm.firm_source_path = ctx.firm.source_dir.substr(0, 40);
   ctx.log.SetColour(log_colour::kCopying);
   ctx.log.Line("Konwersja danych ROCZNYCH ustawień firmy "_cp);
+  ctx.log.SetColour(7);
 
   Text file2018 = SourceFile(ctx, "2018_ROK.REK");
   Text file2019 = SourceFile(ctx, "2019_ROK.REK");
@@ -170,6 +172,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
   bool has2019 = size2019 > 0;
   if (!has2018 && !has2019) {
     ctx.log.ErrorLine("Brak danych nnnnROK.REK danych za 2018 i 2019 !"_cp);
+    ctx.log.SetColour(log_colour::kNormal);
     ctx.log.WaitKey();
     return;
   }
@@ -181,6 +184,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
   if (ctx.fs.Open(use2019 ? file2019 : file2018, Access::kRead, Sharing::kDenyNone, &src) !=
       dos::kOk) {
     ctx.log.ErrorLine("brak dostępu do danych za FirmaREK ! "_cp + (use2019 ? file2019 : file2018));
+    ctx.log.SetColour(log_colour::kNormal);
     ctx.log.WaitKey();
     return;
   }
@@ -188,6 +192,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
   std::unique_ptr<File> dst;
   if (ctx.fs.Create(target, &dst) != dos::kOk) {
     ctx.log.ErrorLine("brak dostępu do danych FirmaREK za 2019 ! "_cp + target);
+    ctx.log.SetColour(log_colour::kNormal);
     src->Close();
     ctx.log.WaitKey();
     return;

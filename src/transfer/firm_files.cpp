@@ -32,6 +32,9 @@ void LogBadFileName(TransferContext& ctx, TextView name) {
 }
 
 void CopyNamedFile(TransferContext& ctx, const Text& entry, bool convert) {
+  // An empty name (an empty line of the list file) names no file, so there
+  // is nothing to copy, as for any file the firm does not have.
+  if (entry.empty()) return;
   // A longer entry of the list file would be cut into another file's name.
   if (entry.size() > kMaxExtraFileName) {
     LogBadFileName(ctx, entry);

@@ -12,6 +12,14 @@
 
 namespace qz {
 
+namespace {
+
+// Lines of the location file are read whole: a remembered directory is
+// never cut (this bound only keeps a damaged file from filling memory).
+constexpr std::size_t kLocationLineMax = 64 * 1024;
+
+}  // namespace
+
 void SetProgramLocation(const Text& program_path, YearPaths* paths) {
   // Only a "." within the file name starts an extension: a program without
   // one, in a directory whose name holds a dot, keeps its whole name.
@@ -55,7 +63,7 @@ void ReadLocationFile(WizardContext& ctx) {
   const TextView kSourceKey = "RUR_2018=";
   const TextView kTargetKey = "RUR_2019=";
   Text line;
-  while (reader->ReadLine(&line) == dos::kOk) {
+  while (reader->ReadLine(&line, kLocationLineMax) == dos::kOk) {
     if (line.starts_with(kSourceKey)) {
       ctx.run.paths.source_root = line.substr(kSourceKey.size()) + kPathSep;
     } else if (line.starts_with(kTargetKey)) {
