@@ -43,7 +43,7 @@ void LockInstallation(Context& ctx, RunLock& lock) {
     case RunLock::Result::kBusy: {
       const RunLockHolder& h = lock.holder();
       Text who = h.workstation.empty() ? Text("?") : h.workstation;
-      ctx.log.ErrorLine("Dane "_cp + ctx.run.paths.target_root + " przenosi już qz18-19 na " + who +
+      ctx.log.ErrorLine("Dane "_cp + ctx.run.paths.target_root + " przenosi już qz18-19 na "_cp + who +
                         " od " + h.started);
       ErrorBox(ctx.ui, BoxText({Centred("Program qz18-19 już przenosi"_cp),
                                 Centred("dane do tej instalacji:"_cp), NameLine(who),

@@ -58,7 +58,7 @@ FirmPlace PlaceFirm(FirmsEnv& ctx, const Text& dir, const Text& name, bool* repa
   }
   if (unfinished) {
     ctx.log.SetColour(log_colour::kWarning);
-    ctx.log.Line("Niedokończona konwersja     "_cp + dir + " dla firmy " + name + " - do powtórzenia"_cp);
+    ctx.log.Line("Niedokończona konwersja     "_cp + dir + " dla firmy " + name);
     return FirmPlace::kUnfinished;
   }
   return FirmPlace::kNew;

@@ -139,7 +139,7 @@ TEST(DetectFirms, UnfinishedFirmsAreOfferedAndClashingOnesLeftOut) {
                               "ROZPOZNANIE ŚRODOWISKA PRACY RUR 2018"_cp,
                               "",
                               "Katalog fa dla firmy Alfa bis jest katalogiem firmy Alfa",
-                              "Niedokończona konwersja     FB dla firmy Beta - do powtórzenia"_cp,
+                              "Niedokończona konwersja     FB dla firmy Beta"_cp,
                               "Błąd wyszukiwania pliku "_cp + o.Path("2019/FC") + " (błąd 31)"_cp,
                               "Napraw plik SPISFIRM.DAT !",
                           }));

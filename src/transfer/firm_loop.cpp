@@ -86,7 +86,7 @@ void ConvertChosenFirms(TransferContext& ctx, FirmTable& table) {
       bool listed = false;
       if (!FindListed(ctx, list, dir, &listed)) continue;
       if (listed) {
-        ctx.log.Line("Firma jest już w " + list.name());
+        ctx.log.Line("Firma jest już w "_cp + list.name());
         ClearMark(ctx, ctx.run.paths.target_root + dir);
         continue;
       }
