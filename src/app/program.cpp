@@ -4,14 +4,12 @@
 #include "firms/firm_list.h"
 #include "platform/exit_request.h"
 #include "run/context.h"
+#include "run/installation_lock.h"
 #include "sharedfile/temp_dir.h"
 #include "text/cp852.h"
 #include "text/format.h"
 #include "transfer/firm_loop.h"
 #include "transfer/global_data.h"
-#include "transfer/run_lock.h"
-#include "ui/box_text.h"
-#include "ui/message_box.h"
 #include "wizard/location_file.h"
 #include "wizard/wizard.h"
 
@@ -21,43 +19,6 @@ namespace {
 
 constexpr uint16_t kStartGlobalData = 0x0001;  // "Dane Globalne z"
 constexpr uint16_t kStartFirms = 0x0002;       // "Dane pózniej wskazanych firm"
-
-// Two digits with a leading zero.
-Text TwoDigits(int n) { return n < 10 ? "0" + IntToText(n) : IntToText(n); }
-
-// "DD-MM-YYYY HH:MM:SS".
-Text TimeText(const LocalTime& t) {
-  return DateToText(MakeDate(t.day, t.month, t.year)) + " " + TwoDigits(t.hour) + ":" +
-         TwoDigits(t.minute) + ":" + TwoDigits(t.second);
-}
-
-// Takes the run lock of the new installation before anything is written
-// there; a run that cannot have it shows why and ends with exit code 1.
-void LockInstallation(Context& ctx, RunLock& lock) {
-  Text workstation = ctx.process.workstation;
-  if (workstation.empty()) workstation = ctx.process.GetEnv("COMPUTERNAME");
-  if (workstation.empty()) workstation = "?";
-  switch (lock.Acquire(ctx.fs, ctx.run.paths.target_root, workstation, TimeText(ctx.clock.Now()))) {
-    case RunLock::Result::kHeld:
-      return;
-    case RunLock::Result::kBusy: {
-      const RunLockHolder& h = lock.holder();
-      Text who = h.workstation.empty() ? Text("?") : h.workstation;
-      ctx.log.ErrorLine("Dane "_cp + ctx.run.paths.target_root + " przenosi już qz18-19 na "_cp + who +
-                        " od " + h.started);
-      ErrorBox(ctx.ui, BoxText({Centred("Program qz18-19 już przenosi"_cp),
-                                Centred("dane do tej instalacji:"_cp), NameLine(who),
-                                Centred("od " + h.started)}));
-      throw ExitRequest{1};
-    }
-    case RunLock::Result::kFailed:
-      ctx.log.ErrorLine("Błąd blokady pliku "_cp + lock.path() + " (błąd "_cp +
-                        IntToText(lock.error()) + ")");
-      ErrorBox(ctx.ui, BoxText({Centred("Nie można zablokować danych"_cp), NameLine(lock.path()),
-                                Centred("(błąd "_cp + IntToText(lock.error()) + ")")}));
-      throw ExitRequest{1};
-  }
-}
 
 // "X:" at the start of a path: a drive letter and its colon.
 bool HasDriveLetter(const Text& path) {
