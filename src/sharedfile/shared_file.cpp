@@ -246,9 +246,16 @@ bool SharedFile::Open(OpenKind kind, RetryMode retry) {
       return Exists() && OpenShared(retry, false);
     case OpenKind::kCreateNew:
       return Create(kCreated);
-    case OpenKind::kCreateTemp:
+    case OpenKind::kCreateTemp: {
+      // Made exclusively: a temporary name never empties a file already there.
       name_ = MakeTempName(ctx_, name_, ".tmp");
-      return Create(kTempCreated);
+      std::unique_ptr<File> f;
+      last_error_ = ctx_.fs.CreateNew(name_, &f);
+      if (last_error_ != dos::kOk) return false;
+      file_ = std::move(f);
+      state_ = kTempCreated;
+      return true;
+    }
   }
   return false;
 }

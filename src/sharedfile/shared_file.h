@@ -19,7 +19,7 @@ enum class OpenKind : uint8_t {
   kOpenOrCreate = 0,  ///< open shared when present, else create
   kOpenExisting = 1,  ///< open shared when present, else fail quietly
   kCreateNew = 2,     ///< create or empty
-  kCreateTemp = 3,    ///< create a fresh temporary file in the named directory
+  kCreateTemp = 3,    ///< create a fresh temporary file in the named directory, exclusively
   kOpenOrAsk = 4,     ///< open shared when present, else ask before creating
 };
 
