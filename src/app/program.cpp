@@ -10,6 +10,7 @@
 #include "run/reversible_run.h"
 #include "run/undo_run.h"
 #include "text/polish.h"
+#include "run/installation_lock.h"
 #include "sharedfile/temp_dir.h"
 #include "text/cp852.h"
 #include "text/format.h"
@@ -122,12 +123,15 @@ void StartUp(Context& ctx) {
   ctx.log.SetColour(log_colour::kNormal);
 }
 
-void RunTransfers(Context& ctx, const Stages& stages) {
+void RunTransfers(Context& ctx, const Stages& stages, bool take_lock) {
   const RunOptions& options = ctx.run.options;
-  if (FlagSet(options.start_items, kStartGlobalData) && options.global_items != 0) {
-    stages.transfer_global_data(ctx);
-  }
-  if (FlagSet(options.start_items, kStartFirms)) stages.run_firm_transfers(ctx);
+  const bool global = FlagSet(options.start_items, kStartGlobalData) && options.global_items != 0;
+  const bool firms = FlagSet(options.start_items, kStartFirms);
+  // Held until the transfers end, whichever way they end.
+  RunLock lock;
+  if (take_lock && (global || firms)) LockInstallation(ctx, lock);
+  if (global) stages.transfer_global_data(ctx);
+  if (firms) stages.run_firm_transfers(ctx);
   ctx.log.Line("");
   ctx.log.Line("");
   ctx.log.Line("Koniec pracy kopiera danych RUR_QZ na rok 2019"_cp);
@@ -147,7 +151,8 @@ int RunProgram(Context& ctx, const Stages& stages, RunKeeper* keeper) {
     if (keeper != nullptr) keeper->Announce(ctx);
     if (stages.run_wizard(ctx) && (keeper == nullptr || keeper->Start(ctx))) {
       try {
-        RunTransfers(ctx, stages);
+        // A keeper holds the installation's lock for the whole run itself.
+        RunTransfers(ctx, stages, keeper == nullptr);
       } catch (...) {
         if (keeper != nullptr) keeper->Finish(ctx, false);
         throw;

@@ -10,6 +10,10 @@ struct CopyState {
   /// `OverwriteAnswer`: 0 ask for each target, -1 overwrite all following
   /// targets, +1 keep all following targets. Sticky for the whole run.
   int32_t overwrite_answer = 0;
+  /// Set while a firm that an earlier run began and did not finish is
+  /// converted again: its targets hold what that run wrote, so they are
+  /// replaced without the overwrite question and never appended to.
+  bool replace_targets = false;
 };
 
 }  // namespace qz

@@ -14,6 +14,10 @@ namespace copy_detail {
 /// waits for a key so that the user sees the line.
 void LogFailure(CopyEnv& ctx, const Text& message, bool wait);
 
+/// What a failed create or open adds to its message: a note that another
+/// program holds the file for a sharing or lock error, else nothing.
+Text HeldNote(int dos_error);
+
 }  // namespace copy_detail
 }  // namespace qz
 

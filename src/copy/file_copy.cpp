@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "copy/buffered_file.h"
+#include "copy/checked_search.h"
 #include "copy/copy_env.h"
 #include "copy/copy_support.h"
 #include "copy/text_file.h"
@@ -14,6 +15,7 @@
 
 namespace qz {
 
+using copy_detail::HeldNote;
 using copy_detail::LogFailure;
 
 namespace {
@@ -56,19 +58,22 @@ bool AskOverwrite(CopyEnv& ctx, const Text& target) {
 }
 
 void CopyTextFile(CopyEnv& ctx, const Text& src, const Text& dst, const LineFilter& filter) {
-  if (FileSizeOf(ctx.fs, src) == 0) return;
+  uint32_t size = 0;
+  if (!CheckedFileSize(ctx, src, &size) || size == 0) return;
   std::unique_ptr<TextReader> in;
   if (TextReader::Open(ctx.fs, src, &in) != dos::kOk) {
     LogFailure(ctx, "Błąd otwarcia pliku "_cp + src, true);
     return;
   }
-  if (FileSizeOf(ctx.fs, dst) > 0 && AskOverwrite(ctx, dst)) {
+  uint32_t existing = 0;
+  if (!CheckedFileSize(ctx, dst, &existing) ||
+      (existing > 0 && !ctx.copy.replace_targets && AskOverwrite(ctx, dst))) {
     in->Close();
     return;
   }
   std::unique_ptr<TextWriter> out;
-  if (TextWriter::Create(ctx.fs, dst, &out) != dos::kOk) {
-    LogFailure(ctx, "Błąd utworzenia pliku "_cp + dst, true);
+  if (int err = TextWriter::Create(ctx.fs, dst, &out)) {
+    LogFailure(ctx, "Błąd utworzenia pliku "_cp + dst + HeldNote(err), true);
     in->Close();
     return;
   }
@@ -100,7 +105,10 @@ void CopyTextFile(CopyEnv& ctx, const Text& src, const Text& dst, const LineFilt
   if (!write_failed && out->Flush() != dos::kOk) write_failed = true;
   if (write_failed) LogFailure(ctx, "Błąd zapisu do pliku "_cp + dst, false);
   in->Close();
-  out->Close();
+  // A target that did not close may not hold what was written.
+  if (out->Close() != dos::kOk && !write_failed) {
+    LogFailure(ctx, "Błąd zamknięcia zbioru "_cp + dst, true);
+  }
 }
 
 void CopyWholeText(CopyEnv& ctx, const Text& src, const Text& dst) {
@@ -108,18 +116,21 @@ void CopyWholeText(CopyEnv& ctx, const Text& src, const Text& dst) {
 }
 
 bool CopyBinaryFile(CopyEnv& ctx, const Text& src, const Text& dst, bool convert) {
-  uint32_t size = FileSizeOf(ctx.fs, src);
+  uint32_t size = 0;
+  if (!CheckedFileSize(ctx, src, &size)) return false;
   if (size == 0) return true;
-  if (FileSizeOf(ctx.fs, dst) > 0 && AskOverwrite(ctx, dst)) return true;
+  uint32_t existing = 0;
+  if (!CheckedFileSize(ctx, dst, &existing)) return false;
+  if (existing > 0 && !ctx.copy.replace_targets && AskOverwrite(ctx, dst)) return true;
   std::unique_ptr<File> in_file;
   if (ctx.fs.Open(src, Access::kRead, Sharing::kDenyNone, &in_file) != dos::kOk) {
     LogFailure(ctx, "Błąd otwarcia pliku "_cp + src, true);
     return false;
   }
   std::unique_ptr<File> out_file;
-  if (ctx.fs.Create(dst, &out_file) != dos::kOk) {
+  if (int err = ctx.fs.Create(dst, &out_file)) {
     in_file->Close();
-    LogFailure(ctx, "Błąd Utworzenia pliku "_cp + dst, true);
+    LogFailure(ctx, "Błąd Utworzenia pliku "_cp + dst + HeldNote(err), true);
     return false;
   }
   ctx.log.SetColour(log_colour::kCopying);
@@ -135,7 +146,7 @@ bool CopyBinaryFile(CopyEnv& ctx, const Text& src, const Text& dst, bool convert
   for (;;) {
     std::size_t n = 0;
     if (in_file->Read(chunk.data(), chunk.size(), &n) != dos::kOk) {
-      LogFailure(ctx, "Błąd odczytu danych"_cp, true);
+      LogFailure(ctx, "Błąd odczytu danych z pliku "_cp + src, true);
       copied = false;
       break;
     }
@@ -147,7 +158,7 @@ bool CopyBinaryFile(CopyEnv& ctx, const Text& src, const Text& dst, bool convert
       }
     }
     if (out_file->Write(chunk.data(), n) != dos::kOk) {
-      LogFailure(ctx, "Błąd zapisu danych"_cp, true);
+      LogFailure(ctx, "Błąd zapisu danych do pliku "_cp + dst, true);
       copied = false;
       break;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "copy/buffered_file.h"
+#include "copy/checked_search.h"
 #include "copy/copy_env.h"
 #include "copy/copy_support.h"
 #include "copy/file_copy.h"
@@ -15,6 +16,7 @@
 
 namespace qz {
 
+using copy_detail::HeldNote;
 using copy_detail::LogFailure;
 
 namespace {
@@ -32,7 +34,8 @@ enum class Start { kCopy, kNothingToDo, kFailed };
 /// files and the "Kopiuje" line. On `kCopy` both files are open.
 Start OpenRecordFiles(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t src_size,
                       bool append_to_target, bool pause_after_title, RecordFiles* files) {
-  uint32_t size = FileSizeOf(ctx.fs, src);
+  uint32_t size = 0;
+  if (!CheckedFileSize(ctx, src, &size)) return Start::kFailed;
   if (size == 0) {
     ctx.log.SetColour(log_colour::kWarning);
     ctx.log.Line("Brak pliku źródłowego "_cp + src);
@@ -41,7 +44,9 @@ Start OpenRecordFiles(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t s
     return Start::kNothingToDo;
   }
   bool append = false;
-  if (FileSizeOf(ctx.fs, dst) > 0) {
+  uint32_t existing = 0;
+  if (!CheckedFileSize(ctx, dst, &existing)) return Start::kFailed;
+  if (existing > 0 && !ctx.copy.replace_targets) {
     if (append_to_target) {
       append = true;
     } else if (AskOverwrite(ctx, dst)) {
@@ -67,7 +72,7 @@ Start OpenRecordFiles(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t s
   }
   if (err != dos::kOk) {
     files->src->Close();
-    LogFailure(ctx, "Błąd Utworzenia pliku "_cp + dst, true);
+    LogFailure(ctx, "Błąd Utworzenia pliku "_cp + dst + HeldNote(err), true);
     return Start::kFailed;
   }
   // A record size of 0 announces no records rather than dividing by zero.
@@ -86,7 +91,7 @@ bool FinishRecordCopy(CopyEnv& ctx, const Text& src, const Text& dst, RecordFile
                       BufferedWriter& out, bool copied, bool write_failed) {
   if (!write_failed && out.Flush() != dos::kOk) write_failed = true;
   if (write_failed) {
-    LogFailure(ctx, "Błąd zapisu danych"_cp, true);
+    LogFailure(ctx, "Błąd zapisu danych do pliku "_cp + dst, true);
     copied = false;
   }
   bool result = copied;
@@ -126,13 +131,15 @@ bool CopyRecords(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t rec_si
     int err = in.Read(record.data(), record.size(), &n);
     ++counter;
     if (err != dos::kOk) {
-      LogFailure(ctx, "Błąd odczytu danych"_cp, true);
+      LogFailure(ctx, "Błąd odczytu danych z pliku "_cp + src, true);
       copied = false;
       break;
     }
     if (n == 0) break;
     // The hook sees the whole record buffer; of a short last record only
-    // the bytes read are written.
+    // the bytes read are written, and the rest of the buffer is cleared so
+    // that the hook never takes the previous record's bytes for this one's.
+    if (n < record.size()) std::fill(record.begin() + static_cast<std::ptrdiff_t>(n), record.end(), 0);
     if (hook) {
       if (!hook(Bytes(record))) continue;
     } else {
@@ -170,7 +177,7 @@ bool ConvertRecords(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t src
     // `input` holds it when it spans two buffer loads or is short.
     ConstBytes record;
     if (in.ReadView(input.size(), input.data(), &record) != dos::kOk) {
-      LogFailure(ctx, "Błąd odczytu danych"_cp, true);
+      LogFailure(ctx, "Błąd odczytu danych z pliku "_cp + src, true);
       copied = false;
       break;
     }

@@ -34,6 +34,8 @@ ProcessInfo ReadProcessInfo(int argc, char** argv) {
     info.program_path = info.args[0];
   }
   if (info.args.empty()) info.args.push_back(info.program_path);
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) == 0) info.workstation = Utf8ToCp852(host);
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     std::string entry = *e;
     auto eq = entry.find('=');

@@ -35,23 +35,6 @@ int PrepareRunFolder(FileSystem& fs, const Text& target_root, const LocalTime& s
 /// The workstation's name, empty when unknown.
 Text Workstation(const ProcessInfo& process);
 
-/// The run lock of a new installation: a file of the records folder whose
-/// first byte is held locked while a run (or an undo) works on it, with the
-/// holder's workstation and start time in it. A dead holder's lock is gone
-/// with its process.
-class RunLock {
- public:
-  /// Takes the lock; `dos::kLockViolation` with `*holder` ("workstation,
-  /// start time") when another process holds it.
-  static int Take(FileSystem& fs, const Text& records_folder, const Text& who,
-                  std::unique_ptr<RunLock>* out, Text* holder);
-  ~RunLock();
-
- private:
-  explicit RunLock(std::unique_ptr<File> file) : file_(std::move(file)) {}
-  std::unique_ptr<File> file_;
-};
-
 /// A transcript: UTF-8 lines with CR LF ends, each written as it comes.
 class Transcript {
  public:

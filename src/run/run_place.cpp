@@ -1,6 +1,7 @@
 #include "run/run_place.h"
 
 #include "run/context.h"
+#include "run/installation_lock.h"
 #include "platform/exit_request.h"
 #include "ui/box_text.h"
 #include "text/cp852.h"
@@ -12,16 +13,9 @@ int TakeRunPlace(Context& ctx, FileSystem& fs, RunPlace* out) {
   out->workstation = interim::Workstation(ctx.process);
   const LocalTime now = ctx.clock.Now();
   if (int e = interim::PrepareRunFolder(fs, ctx.run.paths.target_root, now, &out->folder)) return e;
-  Text holder;
-  const Text who = (out->workstation.empty() ? Text("?") : out->workstation) + ", " +
-                   interim::StartStamp(now);
-  int e = interim::RunLock::Take(fs, out->folder.dir, who, &out->lock, &holder);
-  if (e == dos::kLockViolation) {
-    ErrorBox(ctx.ui, BoxText({Centred("Z tą instalacją pracuje teraz"_cp), Centred(holder),
-                              Centred("Spróbuj ponownie później."_cp)}));
-    throw ExitRequest{1};
-  }
-  return e;
+  out->lock = std::make_unique<RunLock>();
+  LockInstallation(ctx, fs, *out->lock);
+  return dos::kOk;
 }
 
 }  // namespace qz

@@ -5,6 +5,7 @@
 
 #include "platform/file_system.h"
 #include "run/interim_run_folder.h"
+#include "transfer/run_lock.h"
 
 namespace qz {
 
@@ -14,7 +15,7 @@ struct Context;
 /// on the new installation while it works.
 struct RunPlace {
   interim::RunFolder folder;
-  std::unique_ptr<interim::RunLock> lock;
+  std::unique_ptr<RunLock> lock;
   Text workstation;
 };
 
@@ -22,7 +23,8 @@ struct RunPlace {
 /// `fs`, the real file system) and takes the run lock. When another
 /// process holds the lock, says who in an error box and ends the program
 /// with exit code 1. 0, or the error that kept the folder or the lock from
-/// being had (not said).
+/// being had (not said). A lock that cannot be taken ends the program with
+/// exit code 1 as well, saying why.
 int TakeRunPlace(Context& ctx, FileSystem& fs, RunPlace* out);
 
 }  // namespace qz

@@ -1,14 +1,27 @@
 #include "ui/progress_log.h"
 
+#include <algorithm>
+
 namespace qz {
 
 ProgressLog::ProgressLog(Console& console, Clock& clock, const bool& slow_mode)
     : console_(console), clock_(clock), slow_mode_(slow_mode) {
   shadow_.fill(Text(80, ' '));
+  for (int r = 1; r <= 25; ++r) SetRowColour(r, normal_);
 }
 
 void ProgressLog::RedrawRow(int row) {
-  console_.screen().Write(1, row, shadow_[row - 1], normal_);
+  // One write per run of cells of one colour.
+  const auto& attrs = colours_[row - 1];
+  const Text& text = shadow_[row - 1];
+  std::size_t start = 0;
+  while (start < attrs.size()) {
+    std::size_t end = start + 1;
+    while (end < attrs.size() && attrs[end] == attrs[start]) ++end;
+    console_.screen().Write(static_cast<int>(start) + 1, row,
+                            TextView(text).substr(start, end - start), attrs[start]);
+    start = end;
+  }
 }
 
 bool ProgressLog::AreaInSync() const {
@@ -25,7 +38,10 @@ void ProgressLog::MarkInSync() {
 void ProgressLog::Clear(bool whole) {
   int first = whole ? 1 : 3;
   for (int r = first; r <= 25; ++r) shadow_[r - 1].assign(80, ' ');
-  for (int r = 1; r <= 25; ++r) RedrawRow(r);
+  for (int r = 1; r <= 25; ++r) {
+    SetRowColour(r, normal_);
+    RedrawRow(r);
+  }
   row_ = first;
   column_ = 1;
   MarkInSync();
@@ -34,12 +50,13 @@ void ProgressLog::Clear(bool whole) {
 
 void ProgressLog::Write(TextView text) {
   if (text.empty()) return;
-  // Text in the normal colour keeps the screen equal to the shadow.
-  bool keeps_sync = colour_ == normal_ && AreaInSync();
+  // The shadow takes the text with its colour, so the screen stays equal to it.
+  bool keeps_sync = AreaInSync();
   int n = static_cast<int>(text.size());
   if (column_ + n > 80) n = 80 - column_;
   if (n > 0) {
     shadow_[row_ - 1].replace(column_ - 1, n, text.substr(0, n));
+    std::fill_n(colours_[row_ - 1].begin() + (column_ - 1), n, colour_);
     console_.screen().Write(column_, row_, text.substr(0, n), colour_);
   }
   colour_ = normal_;
@@ -54,15 +71,19 @@ void ProgressLog::Line(TextView text) {
   if (row_ < 23) {
     ++row_;
   } else {
-    for (int r = 3; r <= 23; ++r) shadow_[r - 1] = shadow_[r];
+    for (int r = 3; r <= 23; ++r) {
+      shadow_[r - 1] = shadow_[r];
+      colours_[r - 1] = colours_[r];
+    }
     shadow_[23].assign(80, ' ');
+    SetRowColour(24, normal_);
     if (AreaInSync()) {
       // Nothing but the log drew on the area since it was last in sync:
       // moving the rows up gives the same cells as drawing them again.
       console_.screen().ScrollUp(1, 3, 80, 24, normal_);
     } else {
       // The area is drawn again from the shadow: whatever a closed window
-      // left on these rows goes, and the moved lines lose their colours.
+      // left on these rows goes; the lines keep their colours.
       for (int r = 3; r <= 24; ++r) RedrawRow(r);
     }
     MarkInSync();
@@ -70,6 +91,21 @@ void ProgressLog::Line(TextView text) {
   }
   column_ = 1;
   console_.Present();
+}
+
+void ProgressLog::ErrorLine(TextView text) {
+  // On a row of its own, so that it is not cut off after what the row
+  // already holds.
+  if (column_ != 1) Line("");
+  // Unlike other lines an error line is not cut at the end of the row: it
+  // goes on on the next rows, so that the name it ends with is seen whole.
+  do {
+    TextView part = text.substr(0, 79);
+    SetColour(12);
+    Line(part);
+    text.remove_prefix(part.size());
+  } while (!text.empty());
+  ++errors_;
 }
 
 uint8_t ProgressLog::WaitKey() {
