@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -291,6 +292,69 @@ TEST(RunRecordE2eTest, TranscriptMatchesTheScreenAndTheSummaryMatchesTheDisk) {
   ASSERT_FALSE(printed.empty());
   EXPECT_EQ(Cp852ToUtf8(printed.back()),
             "Zapis przebiegu: " + Cp852ToUtf8(w.Path(r.New("qz18-19/2019-01-02_10-00-00.log"))));
+}
+
+// A console on which Esc is typed while the run works, once `when` holds
+// (the program looks for typed keys between two files).
+class EscWhenConsole : public RecordingConsole {
+ public:
+  EscWhenConsole(VirtualClock* clock, std::function<bool()> when)
+      : RecordingConsole(clock), when_(std::move(when)) {}
+  bool InputPending() override {
+    if (!fired_ && when_()) {
+      fired_ = true;
+      TypeAhead("Esc");
+    }
+    return RecordingConsole::InputPending();
+  }
+  bool fired() const { return fired_; }
+
+ private:
+  std::function<bool()> when_;
+  bool fired_ = false;
+};
+
+TEST(RunRecordE2eTest, EscStopsTheRunInAFirmAndTheNextRunFinishesIt) {
+  DemoRun r;
+  WizardWorld& w = r.w;
+  const std::string mark = r.New("ZLOTYKLO/QZ18-19.NDK");
+  {
+    // The bakery is stopped once its staff file is written; "T" confirms.
+    EscWhenConsole console(&w.clock, [&] { return w.Exists(r.New("ZLOTYKLO/DANE_PR8.REK")); });
+    console.Type("PgDn PgDn PgDn F5 Enter F5 n T Enter");
+    Platform platform{w.fs, console, w.clock, w.process};
+    Context ctx(platform);
+    ASSERT_EQ(RunProgram(ctx, DefaultStages()), 0) << console.screen().Dump();
+    ASSERT_TRUE(console.fired());
+    EXPECT_EQ(console.pending(), 0u);
+    EXPECT_FALSE(w.Exists(r.New("SPISFIRM.DAT")) &&
+                 w.Read(r.New("SPISFIRM.DAT")).find("ZLOTYKLO") != std::string::npos);
+    EXPECT_TRUE(w.Exists(mark));
+    EXPECT_FALSE(w.Exists(r.New("WISNIEW")));
+    const std::vector<std::string> t = TranscriptLines(r.TranscriptFile());
+    auto has = [&](const std::string& line) { return std::find(t.begin(), t.end(), line) != t.end(); };
+    EXPECT_TRUE(has(kNote + "Pytanie: Przerwać konwersję? - odpowiedź: Tak"));
+    EXPECT_TRUE(has("Konwersja przerwana na życzenie użytkownika."));
+    EXPECT_TRUE(has("Firmy: przeniesione 0, nie dokończone 1, z błędami 0, nie rozpoczęte 3"));
+    EXPECT_TRUE(has(kNote + "  Piekarnia \"Złoty Kłos\" s.c. (ZLOTYKLO)"));
+    EXPECT_FALSE(has("Koniec pracy kopiera danych RUR_QZ na rok 2019"));
+  }
+  {
+    // The next run offers the bakery again and finishes it: the global
+    // files are kept ("N"), only the bakery is chosen.
+    VirtualClock clock(LocalTime{2019, 1, 2, 11, 0, 0, 0, 3});
+    RecordingConsole console(&clock);
+    console.Type("PgDn PgDn PgDn F5 n Enter Ctrl+D Space F5 n Enter");
+    Platform platform{w.fs, console, clock, w.process};
+    Context ctx(platform);
+    ASSERT_EQ(RunProgram(ctx, DefaultStages()), 0) << console.screen().Dump();
+    EXPECT_EQ(console.pending(), 0u);
+    const std::string list = w.Read(r.New("SPISFIRM.DAT"));
+    ASSERT_EQ(list.size(), firm_list::kRecordSize);
+    EXPECT_NE(list.find("ZLOTYKLO"), std::string::npos);
+    EXPECT_FALSE(w.Exists(mark));
+    EXPECT_EQ(ctx.firms.outcomes.carried, std::vector<Text>{"Piekarnia \"Złoty Kłos\" s.c. (ZLOTYKLO)"_cp});
+  }
 }
 
 // A console that, once its keys have run out, sends the screen to `fd` and

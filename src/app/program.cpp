@@ -11,6 +11,7 @@
 #include "run/run_place.h"
 #include "run/undo_run.h"
 #include "text/polish.h"
+#include "run/installation_lock.h"
 #include "sharedfile/temp_dir.h"
 #include "text/cp852.h"
 #include "text/format.h"
@@ -130,12 +131,15 @@ void StartUp(Context& ctx) {
   ctx.log.SetColour(log_colour::kNormal);
 }
 
-void RunTransfers(Context& ctx, const Stages& stages) {
+void RunTransfers(Context& ctx, const Stages& stages, bool take_lock) {
   const RunOptions& options = ctx.run.options;
-  if (FlagSet(options.start_items, kStartGlobalData) && options.global_items != 0) {
-    stages.transfer_global_data(ctx);
-  }
-  if (FlagSet(options.start_items, kStartFirms)) stages.run_firm_transfers(ctx);
+  const bool global = FlagSet(options.start_items, kStartGlobalData) && options.global_items != 0;
+  const bool firms = FlagSet(options.start_items, kStartFirms);
+  // Held until the transfers end, whichever way they end.
+  RunLock lock;
+  if (take_lock && (global || firms)) LockInstallation(ctx, lock);
+  if (global) stages.transfer_global_data(ctx);
+  if (firms) stages.run_firm_transfers(ctx);
   ctx.log.Line("");
   ctx.log.Line("");
   ctx.log.Line("Koniec pracy kopiera danych RUR_QZ na rok 2019"_cp);
@@ -152,7 +156,8 @@ std::vector<Text> RunOnRecord(Context& ctx, const Stages& stages, RunKeeper* kee
   if (keeper == nullptr || keeper->Start(ctx, place)) {
     ctx.gate.Open();
     try {
-      RunTransfers(ctx, stages);
+      // The run's place holds the installation's lock for the whole run.
+      RunTransfers(ctx, stages, false);
       stopped = false;
     } catch (const RunStopped&) {
       // Ends like a give-up: no closing lines, nothing more asked.

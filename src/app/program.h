@@ -56,8 +56,11 @@ int RunUndoProgram(Context& ctx, FileSystem& real);
 /// run-state defaults, the header and its rule.
 void StartUp(Context& ctx);
 
-/// The run after the wizard: global data, firms, closing lines.
-void RunTransfers(Context& ctx, const Stages& stages);
+/// The run after the wizard: the run lock of the new installation (another
+/// run holding it ends this one with exit code 1 before anything is
+/// written; `take_lock` false when the caller holds it already), global
+/// data, firms, closing lines.
+void RunTransfers(Context& ctx, const Stages& stages, bool take_lock = true);
 
 /// The run on record: the run's place (records folder, run lock) is taken,
 /// the transcript starts, `keeper` (when given) starts, the transfers run

@@ -129,7 +129,8 @@ TEST_F(ProgramTest, FirstParameterIsTheTargetUnlessTheLocationFileSaysOtherwise)
   EXPECT_EQ(RunProgram(e.ctx, NoTransferStages()), 0);
   EXPECT_EQ(e.ctx.run.paths.target_root, "/z/pliku/");
   EXPECT_EQ(e.ctx.run.paths.source_root, "/RUR_2018/");
-  std::vector<Text> want = {"ZESTAW.TXT", Text(25, 'L')};
+  // A name longer than 25 characters is kept whole, to be refused later.
+  std::vector<Text> want = {"ZESTAW.TXT", Text(40, 'L')};
   EXPECT_EQ(e.ctx.run.extra_files, want);
 }
 
@@ -170,6 +171,7 @@ TEST_F(ProgramTest, StartItemsChooseTheStages) {
     std::string ran;
     Stages stages;
     stages.run_wizard = [&](Context& ctx) {
+      ctx.run.paths.target_root = e.Path("");
       ctx.run.options.start_items = c.start_items;
       ctx.run.options.global_items = c.global_items;
       return c.started;

@@ -26,6 +26,10 @@ struct CopyState {
   /// targets, +1 keep all following targets. Sticky for the whole run.
   int32_t overwrite_answer = 0;
   CopyTally tally;
+  /// Set while a firm that an earlier run began and did not finish is
+  /// converted again: its targets hold what that run wrote, so they are
+  /// replaced without the overwrite question and never appended to.
+  bool replace_targets = false;
 };
 
 }  // namespace qz

@@ -7,15 +7,20 @@ namespace qz {
 namespace copy_detail {
 
 void LogFailure(CopyEnv& ctx, const Text& message, const Text& file, bool wait) {
-  ctx.log.SetColour(log_colour::kError);
-  ctx.log.Line(message);
+  ctx.log.ErrorLine(message, file);
   ctx.log.SetColour(log_colour::kNormal);
-  ctx.log.NoteError(message, file);
   if (wait) ctx.log.WaitKey();
 }
 
 void BetweenFiles(CopyEnv& ctx) {
   if (ctx.gate != nullptr) ctx.gate->Pass(ctx.copy.tally.source_bytes);
+}
+
+Text HeldNote(int dos_error) {
+  if (dos_error == dos::kSharingViolation || dos_error == dos::kLockViolation) {
+    return " - plik zablokowany";
+  }
+  return Text();
 }
 
 }  // namespace copy_detail

@@ -19,6 +19,10 @@ void LogFailure(CopyEnv& ctx, const Text& message, const Text& file, bool wait);
 /// progress there and may be stopped (see `RunGate`).
 void BetweenFiles(CopyEnv& ctx);
 
+/// What a failed create or open adds to its message: a note that another
+/// program holds the file for a sharing or lock error, else nothing.
+Text HeldNote(int dos_error);
+
 }  // namespace copy_detail
 }  // namespace qz
 

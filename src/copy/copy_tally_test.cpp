@@ -74,7 +74,7 @@ TEST(CopyTallyTest, AFailedCopyIsNotCountedAndItsErrorNamesTheFile) {
   EXPECT_FALSE(ConvertRecords(t.ctx, t.Path("b.dat"), t.Path("y.dat"), 4, 4, Identity));
   EXPECT_EQ(t.ctx.copy.tally.copied + t.ctx.copy.tally.converted, 0);
   EXPECT_EQ(seen.errors, (std::vector<std::string>{
-                             "Błąd zapisu danych @ " + t.Shown("x.dat"),
+                             "Błąd zapisu danych do pliku " + t.Shown("x.dat") + " @ " + t.Shown("x.dat"),
                              "Błąd otwarcia pliku " + t.Shown("b.dat") + " @ " + t.Shown("b.dat")}));
   t.ctx.log.SetObserver(nullptr);
 }

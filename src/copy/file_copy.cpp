@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "copy/buffered_file.h"
+#include "copy/checked_search.h"
 #include "copy/copy_env.h"
 #include "copy/copy_support.h"
 #include "copy/text_file.h"
@@ -16,6 +17,7 @@
 namespace qz {
 
 using copy_detail::BetweenFiles;
+using copy_detail::HeldNote;
 using copy_detail::LogFailure;
 
 namespace {
@@ -57,23 +59,28 @@ bool AskOverwrite(CopyEnv& ctx, const Text& target) {
 
 void CopyTextFile(CopyEnv& ctx, const Text& src, const Text& dst, const LineFilter& filter) {
   BetweenFiles(ctx);
-  uint32_t size = FileSizeOf(ctx.fs, src);
-  if (size == 0) return;
+  uint32_t size = 0;
+  if (!CheckedFileSize(ctx, src, &size) || size == 0) return;
   ctx.copy.tally.source_bytes += size;
   std::unique_ptr<TextReader> in;
   if (TextReader::Open(ctx.fs, src, &in) != dos::kOk) {
     LogFailure(ctx, "Błąd otwarcia pliku "_cp + src, src, true);
     return;
   }
-  const bool replaces = FileSizeOf(ctx.fs, dst) > 0;
-  if (replaces && AskOverwrite(ctx, dst)) {
+  uint32_t existing = 0;
+  if (!CheckedFileSize(ctx, dst, &existing)) {
+    in->Close();
+    return;
+  }
+  const bool replaces = existing > 0;
+  if (replaces && !ctx.copy.replace_targets && AskOverwrite(ctx, dst)) {
     ++ctx.copy.tally.kept;
     in->Close();
     return;
   }
   std::unique_ptr<TextWriter> out;
-  if (TextWriter::Create(ctx.fs, dst, &out) != dos::kOk) {
-    LogFailure(ctx, "Błąd utworzenia pliku "_cp + dst, dst, true);
+  if (int err = TextWriter::Create(ctx.fs, dst, &out)) {
+    LogFailure(ctx, "Błąd utworzenia pliku "_cp + dst + HeldNote(err), dst, true);
     in->Close();
     return;
   }
@@ -107,9 +114,13 @@ void CopyTextFile(CopyEnv& ctx, const Text& src, const Text& dst, const LineFilt
   // failure like any other.
   if (!write_failed && out->Flush() != dos::kOk) write_failed = true;
   if (write_failed) LogFailure(ctx, "Błąd zapisu do pliku "_cp + dst, dst, false);
-  if (!read_failed && !write_failed) ++ctx.copy.tally.copied;
   in->Close();
-  out->Close();
+  // A target that did not close may not hold what was written.
+  if (out->Close() != dos::kOk && !write_failed) {
+    LogFailure(ctx, "Błąd zamknięcia zbioru "_cp + dst, dst, true);
+    write_failed = true;
+  }
+  if (!read_failed && !write_failed) ++ctx.copy.tally.copied;
 }
 
 void CopyWholeText(CopyEnv& ctx, const Text& src, const Text& dst) {
@@ -118,11 +129,14 @@ void CopyWholeText(CopyEnv& ctx, const Text& src, const Text& dst) {
 
 bool CopyBinaryFile(CopyEnv& ctx, const Text& src, const Text& dst, bool convert) {
   BetweenFiles(ctx);
-  uint32_t size = FileSizeOf(ctx.fs, src);
+  uint32_t size = 0;
+  if (!CheckedFileSize(ctx, src, &size)) return false;
   if (size == 0) return true;
   ctx.copy.tally.source_bytes += size;
-  const bool replaces = FileSizeOf(ctx.fs, dst) > 0;
-  if (replaces && AskOverwrite(ctx, dst)) {
+  uint32_t existing = 0;
+  if (!CheckedFileSize(ctx, dst, &existing)) return false;
+  const bool replaces = existing > 0;
+  if (replaces && !ctx.copy.replace_targets && AskOverwrite(ctx, dst)) {
     ++ctx.copy.tally.kept;
     return true;
   }
@@ -132,9 +146,9 @@ bool CopyBinaryFile(CopyEnv& ctx, const Text& src, const Text& dst, bool convert
     return false;
   }
   std::unique_ptr<File> out_file;
-  if (ctx.fs.Create(dst, &out_file) != dos::kOk) {
+  if (int err = ctx.fs.Create(dst, &out_file)) {
     in_file->Close();
-    LogFailure(ctx, "Błąd Utworzenia pliku "_cp + dst, dst, true);
+    LogFailure(ctx, "Błąd Utworzenia pliku "_cp + dst + HeldNote(err), dst, true);
     return false;
   }
   if (replaces) ++ctx.copy.tally.overwritten;
@@ -151,7 +165,7 @@ bool CopyBinaryFile(CopyEnv& ctx, const Text& src, const Text& dst, bool convert
   for (;;) {
     std::size_t n = 0;
     if (in_file->Read(chunk.data(), chunk.size(), &n) != dos::kOk) {
-      LogFailure(ctx, "Błąd odczytu danych"_cp, src, true);
+      LogFailure(ctx, "Błąd odczytu danych z pliku "_cp + src, src, true);
       copied = false;
       break;
     }
@@ -163,7 +177,7 @@ bool CopyBinaryFile(CopyEnv& ctx, const Text& src, const Text& dst, bool convert
       }
     }
     if (out_file->Write(chunk.data(), n) != dos::kOk) {
-      LogFailure(ctx, "Błąd zapisu danych"_cp, dst, true);
+      LogFailure(ctx, "Błąd zapisu danych do pliku "_cp + dst, dst, true);
       copied = false;
       break;
     }

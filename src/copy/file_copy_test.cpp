@@ -191,8 +191,10 @@ TEST(CopyBinaryFileTest, EachFailureIsReported) {
   } cases[] = {
       {"source open", FsOp::kOpen, 1, "Błąd otwarcia pliku ", "src.bin", false},
       {"target create", FsOp::kCreate, 1, "Błąd Utworzenia pliku ", "dst.bin", false},
-      {"block read", FsOp::kRead, 2, "Błąd odczytu danych", nullptr, false},
-      {"block write", FsOp::kWrite, 1, "Błąd zapisu danych", nullptr, false},
+      {"block read", FsOp::kRead, 2, "Błąd odczytu danych z pliku ", "src.bin", false},
+      {"block write", FsOp::kWrite, 1, "Błąd zapisu danych do pliku ", "dst.bin", false},
+      {"source search", FsOp::kFind, 1, "Błąd wyszukiwania pliku ", "src.bin", false},
+      {"target search", FsOp::kFind, 2, "Błąd wyszukiwania pliku ", "dst.bin", false},
       {"source close", FsOp::kClose, 1, "Błąd zamknięcia zbioru ", "src.bin", true},
       {"target close", FsOp::kClose, 2, "Błąd zamknięcia zbioru ", "dst.bin", false},
   };
@@ -204,6 +206,7 @@ TEST(CopyBinaryFileTest, EachFailureIsReported) {
     t.console.Type("Enter");
     EXPECT_EQ(CopyBinaryFile(t.ctx, t.Path("src.bin"), t.Path("dst.bin"), true), c.result);
     std::string expected = std::string(c.message) + (c.file ? t.Shown(c.file) : "");
+    if (c.op == FsOp::kFind) expected += " (błąd 5)";
     Lines log = t.Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), expected);
@@ -242,15 +245,47 @@ TEST(CopyTextFileTest, EachFailureIsReported) {
   }
 }
 
-// Close errors of a text copy are not reported: the lines were all written.
-TEST(CopyTextFileTest, CloseErrorsAreDiscarded) {
-  CopyTestEnv t;
-  t.env.WriteFile("src.txt", "a\r\n");
-  t.env.fs.FailFrom(FsOp::kClose, 1, dos::kAccessDenied);
-  CopyWholeText(t.ctx, t.Path("src.txt"), t.Path("dst.txt"));
-  EXPECT_EQ(t.Log().size(), 1u);
-  EXPECT_EQ(t.env.ReadFile("dst.txt"), "a\r\n");
-  EXPECT_EQ(t.counter.open_files(), 0);
+// A failed close of the target is reported (what was written may not have
+// reached the disk); one of the source is not: the lines were all read.
+TEST(CopyTextFileTest, TargetCloseErrorIsReported) {
+  for (int nth : {1, 2}) {
+    SCOPED_TRACE(nth == 1 ? "source" : "target");
+    CopyTestEnv t;
+    t.env.WriteFile("src.txt", "a\r\n");
+    t.env.fs.FailNth(FsOp::kClose, nth, dos::kWriteFault);
+    t.console.Type("Enter");
+    CopyWholeText(t.ctx, t.Path("src.txt"), t.Path("dst.txt"));
+    Lines log = t.Log();
+    if (nth == 1) {
+      EXPECT_EQ(log.size(), 1u);
+    } else {
+      ASSERT_EQ(log.size(), 2u);
+      EXPECT_EQ(log.back(), "Błąd zamknięcia zbioru " + t.Shown("dst.txt"));
+      EXPECT_EQ(t.console.pending(), 0u);
+    }
+    EXPECT_EQ(t.env.ReadFile("dst.txt"), "a\r\n");
+    EXPECT_EQ(t.counter.open_files(), 0);
+  }
+}
+
+// A search that fails says nothing about the file: the copy is skipped with
+// the name and the error number, and an existing target is never replaced
+// without the question.
+TEST(CopyTextFileTest, AFailedSearchSkipsTheCopy) {
+  for (int nth : {1, 2}) {
+    SCOPED_TRACE(nth == 1 ? "source" : "target");
+    CopyTestEnv t;
+    t.env.WriteFile("src.txt", "new\r\n");
+    t.env.WriteFile("dst.txt", "old\r\n");
+    t.env.fs.FailNth(FsOp::kFind, nth, dos::kGeneralFailure);
+    t.console.Type("Enter");
+    CopyWholeText(t.ctx, t.Path("src.txt"), t.Path("dst.txt"));
+    EXPECT_EQ(t.Log(), Lines{"Błąd wyszukiwania pliku " + t.Shown(nth == 1 ? "src.txt" : "dst.txt") +
+                             " (błąd 31)"});
+    EXPECT_EQ(t.env.ReadFile("dst.txt"), "old\r\n");
+    EXPECT_EQ(t.console.pending(), 0u);
+    EXPECT_EQ(t.counter.open_files(), 0);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
 #include "run/run_place.h"
 
 #include "run/context.h"
-#include "platform/exit_request.h"
-#include "ui/box_text.h"
-#include "text/cp852.h"
-#include "ui/message_box.h"
+#include "run/installation_lock.h"
 
 namespace qz {
 
@@ -13,17 +10,9 @@ int TakeRunPlace(Context& ctx, FileSystem& fs, RunPlace* out) {
   const LocalTime now = ctx.clock.Now();
   out->error = PrepareRunFolder(fs, ctx.run.paths.target_root, now, &out->folder);
   if (out->error != dos::kOk) return out->error;
-  Text holder;
-  const Text who = (out->workstation.empty() ? Text("?") : out->workstation) + ", " +
-                   StartStamp(now);
-  int e = interim::RunLock::Take(fs, out->folder.dir, who, &out->lock, &holder);
-  if (e == dos::kLockViolation) {
-    ErrorBox(ctx.ui, BoxText({Centred("Z tą instalacją pracuje teraz"_cp), Centred(holder),
-                              Centred("Spróbuj ponownie później."_cp)}));
-    throw ExitRequest{1};
-  }
-  out->error = e;
-  return e;
+  out->lock = std::make_unique<RunLock>();
+  LockInstallation(ctx, fs, *out->lock);
+  return dos::kOk;
 }
 
 }  // namespace qz

@@ -61,9 +61,7 @@ TEST(RunRecordTest, KeepsLogLinesBoxesAndErrorsAndEndsWithTheSummary) {
   w.env.console.Type("Enter");
   ErrorBox(w.env.ctx.ui, "Utworzenia katalogu firmy\r  /n/ALFA  ");  // in the middle of a line
   log.Line(" ? T - tak");
-  log.SetColour(12);
-  log.Line("Błąd zapisu danych"_cp);
-  log.NoteError("Błąd zapisu danych"_cp, "/n/ALFA/A.REK");
+  log.ErrorLine("Błąd zapisu danych"_cp, "/n/ALFA/A.REK");
   w.firms.in_hand.clear();
   w.firms.carried = {"Alfa (ALFA)"};
   w.files.copied = 4;

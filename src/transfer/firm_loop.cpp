@@ -6,7 +6,10 @@
 #include "firms/firm_list.h"
 #include "firms/firm_selection.h"
 #include "firms/listed_firms.h"
+#include "firms/unfinished_firm.h"
 #include "text/cp852.h"
+#include "text/format.h"
+#include "text/polish.h"
 #include "text/record_moves.h"
 #include "transfer/convert_firm.h"
 #include "transfer/transfer_context.h"
@@ -35,18 +38,64 @@ uint64_t FirmBytes(FileSystem& fs, const Text& dir) {
   return bytes;
 }
 
-// A firm that was started but is not in the new firm list: its new
-// directory keeps what was written so far, and the summary names it.
-void LeaveUnfinished(FirmOutcomes& outcomes, const Text& label) {
-  outcomes.unfinished.push_back(label);
-}
-
 // Every chosen firm from entry `from` on: never started.
 void NotReached(FirmTable& table, int32_t from, FirmOutcomes& outcomes) {
   for (int32_t i = from; i <= table.count(); ++i) {
     FirmEntry* entry = FirmAt(table, i);
     if (entry != nullptr && entry->selected) outcomes.not_reached.push_back(LabelOf(entry->record));
   }
+}
+
+// Whether the list holds a firm of the directory `dir` already: true with
+// `*listed` set, false after showing a read that failed.
+bool FindListed(TransferContext& ctx, FirmListFile& list, const Text& dir, bool* listed) {
+  const Text key = UpperPL(dir);
+  int32_t index = -1;
+  int err = list.FindRecord([&key](ConstBytes rec) { return UpperPL(FirmDir(rec)) == key; }, &index);
+  if (err != dos::kOk) {
+    ctx.log.ErrorLine("Błąd odczytu danych z pliku "_cp + list.name() + " (błąd "_cp +
+                      IntToText(err) + ")");
+    ctx.log.WaitKey();
+    return false;
+  }
+  *listed = index >= 0;
+  return true;
+}
+
+// The firm's mark goes once the firm is in the list; a mark that stays makes
+// the next run take the firm as listed and only remove the mark.
+void ClearMark(TransferContext& ctx, const Text& target) {
+  if (ClearFirmUnfinished(ctx.fs, target) != dos::kOk) {
+    ctx.log.ErrorLine("Błąd usunięcia pliku "_cp + target + kPathSep + kUnfinishedMarkName);
+    ctx.log.WaitKey();
+  }
+}
+
+// Enters the converted firm `rec` into the list; false when it is not
+// entered, which is said: its directory keeps the unfinished mark, so the
+// next run offers it again.
+bool EnterFirm(TransferContext& ctx, FirmListFile& list, Bytes rec) {
+  const Text target = ctx.run.paths.target_root + FirmDir(rec);
+  PassTextsInPlace(rec, kFirmListTexts);
+  if (ctx.recorder != nullptr) {
+    // How many of the list name this firm before it is entered tells
+    // taking the run back which of them is the run's.
+    if (ctx.recorder->FirmInserting(list.name(), rec, CountListedFirm(list, rec)) != dos::kOk) {
+      ctx.log.ErrorLine("Wpis firmy do listy firm nie trafił do dziennika zmian: cofnięcie go nie usunie"_cp);
+    }
+  }
+  if (!list.Insert(rec)) {
+    ctx.log.ErrorLine("Firmy " + FirmName(rec) + " nie wpisano do " + list.name());
+    ctx.log.ErrorLine("- zostanie dokończona przy następnym uruchomieniu programu"_cp);
+    ctx.log.WaitKey();
+    return false;
+  }
+  if (!list.insert_flushed()) {
+    ctx.log.ErrorLine("Błąd zapisu na dysk pliku "_cp + list.name());
+    ctx.log.WaitKey();
+  }
+  ClearMark(ctx, target);
+  return true;
 }
 
 void ConvertChosenFirms(TransferContext& ctx, FirmTable& table) {
@@ -69,7 +118,7 @@ void ConvertChosenFirms(TransferContext& ctx, FirmTable& table) {
 
   FirmListFile list(ctx, ctx.run.paths.target_root + ctx.firms.list_name);
   if (!list.Open(OpenKind::kOpenOrCreate, RetryMode::kSilent)) {
-    ErrorBox(ctx.ui, BoxText({Centred("Brak dostepu do pliku"), Centred(list.name())}));
+    ErrorBox(ctx.ui, BoxText({Centred("Brak dostepu do pliku"), NameLine(list.name())}));
     list.Done();
     NotReached(table, 1, outcomes);
     return;
@@ -96,43 +145,52 @@ void ConvertChosenFirms(TransferContext& ctx, FirmTable& table) {
     ctx.log.Clear(true);
     ctx.log.Line("Kopiowanie  - FIRMA   : " + FirmName(rec));
     ctx.log.Line("              Katalog : " + dir);
-    outcomes.in_hand = label;
     if (progress != nullptr) {
       progress->BeginFirm(number, sizes[static_cast<std::size_t>(i)], copy.copy.tally.source_bytes);
     }
+    if (entry->unfinished) {
+      // A run cut off after the firm was listed left only its mark: the
+      // conversion was whole, and converting again would overwrite what
+      // has been entered in the new installation since.
+      bool listed = false;
+      if (!FindListed(ctx, list, dir, &listed)) {
+        outcomes.unfinished.push_back(label);
+        continue;
+      }
+      if (listed) {
+        ctx.log.Line("Firma jest już w "_cp + list.name());
+        ClearMark(ctx, ctx.run.paths.target_root + dir);
+        outcomes.already_present.push_back(label);
+        if (progress != nullptr) progress->EndFirm();
+        continue;
+      }
+    }
+    outcomes.in_hand = label;
     if (ctx.recorder != nullptr) ctx.recorder->FirmStarted(rec);
-    bool converted = false;
+    bool entered = false;
     try {
-      converted = ConvertFirm(ctx, dir);
+      if (ConvertFirm(ctx, dir, entry->unfinished ? FirmStart::kAgain : FirmStart::kFresh)) {
+        entered = EnterFirm(ctx, list, rec);
+      }
     } catch (const RunStopped&) {
+      // Stopped between two files: the firm stays out of the list, its
+      // directory marked unfinished, so that the next run finishes it.
       if (ctx.recorder != nullptr) ctx.recorder->FirmDone();
-      LeaveUnfinished(outcomes, label);
+      outcomes.unfinished.push_back(label);
       outcomes.in_hand.clear();
       NotReached(table, i + 1, outcomes);
       list.Done();
       throw;
     }
-    if (converted) {
-      PassTextsInPlace(rec, kFirmListTexts);
-      if (ctx.recorder != nullptr) {
-        // How many of the list name this firm before it is entered tells
-        // taking the run back which of them is the run's.
-        if (ctx.recorder->FirmInserting(list.name(), rec, CountListedFirm(list, rec)) != dos::kOk) {
-          ctx.log.SetColour(12);
-          ctx.log.Line("Wpis firmy do listy firm nie trafił do dziennika zmian: cofnięcie go nie usunie"_cp);
-        }
-      }
-      if (list.Insert(rec)) {
-        outcomes.carried.push_back(label);
-      } else {
-        LeaveUnfinished(outcomes, label);
-      }
-    } else {
-      LeaveUnfinished(outcomes, label);
-    }
     if (ctx.recorder != nullptr) ctx.recorder->FirmDone();
+    (entered ? outcomes.carried : outcomes.unfinished).push_back(label);
     outcomes.in_hand.clear();
     if (progress != nullptr) progress->EndFirm();
+  }
+  // The list's last changes may not be on the disk when it does not close.
+  if (list.state() != SharedFile::kClosed && !list.Close()) {
+    ctx.log.ErrorLine("Błąd zamknięcia zbioru "_cp + list.name());
+    ctx.log.WaitKey();
   }
   list.Done();
 }

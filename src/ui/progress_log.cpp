@@ -7,10 +7,21 @@ namespace qz {
 ProgressLog::ProgressLog(Console& console, Clock& clock, const bool& slow_mode)
     : console_(console), clock_(clock), slow_mode_(slow_mode) {
   shadow_.fill(Text(80, ' '));
+  for (int r = 1; r <= 25; ++r) SetRowColour(r, normal_);
 }
 
 void ProgressLog::RedrawRow(int row) {
-  console_.screen().Write(1, row, shadow_[row - 1], normal_);
+  // One write per run of cells of one colour.
+  const auto& attrs = colours_[row - 1];
+  const Text& text = shadow_[row - 1];
+  std::size_t start = 0;
+  while (start < attrs.size()) {
+    std::size_t end = start + 1;
+    while (end < attrs.size() && attrs[end] == attrs[start]) ++end;
+    console_.screen().Write(static_cast<int>(start) + 1, row,
+                            TextView(text).substr(start, end - start), attrs[start]);
+    start = end;
+  }
 }
 
 bool ProgressLog::AreaInSync() const {
@@ -31,7 +42,10 @@ void ProgressLog::Clear(bool whole) {
   }
   int first = whole ? 1 : 3;
   for (int r = first; r <= 25; ++r) shadow_[r - 1].assign(80, ' ');
-  for (int r = 1; r <= 25; ++r) RedrawRow(r);
+  for (int r = 1; r <= 25; ++r) {
+    SetRowColour(r, normal_);
+    RedrawRow(r);
+  }
   row_ = first;
   column_ = 1;
   MarkInSync();
@@ -39,10 +53,11 @@ void ProgressLog::Clear(bool whole) {
 }
 
 void ProgressLog::Place(TextView piece) {
-  // Text in the normal colour keeps the screen equal to the shadow.
-  bool keeps_sync = colour_ == normal_ && AreaInSync();
+  // The shadow takes the text with its colour, so the screen stays equal to it.
+  bool keeps_sync = AreaInSync();
   int n = static_cast<int>(piece.size());
   shadow_[row_ - 1].replace(column_ - 1, n, piece);
+  std::fill_n(colours_[row_ - 1].begin() + (column_ - 1), n, colour_);
   console_.screen().Write(column_, row_, piece, colour_);
   column_ += n;
   if (keeps_sync) MarkInSync();
@@ -73,15 +88,19 @@ void ProgressLog::NextRow() {
     ++row_;
     return;
   }
-  for (int r = 3; r <= 23; ++r) shadow_[r - 1] = shadow_[r];
+  for (int r = 3; r <= 23; ++r) {
+    shadow_[r - 1] = shadow_[r];
+    colours_[r - 1] = colours_[r];
+  }
   shadow_[23].assign(80, ' ');
+  SetRowColour(24, normal_);
   if (AreaInSync()) {
     // Nothing but the log drew on the area since it was last in sync:
     // moving the rows up gives the same cells as drawing them again.
     console_.screen().ScrollUp(1, 3, 80, 24, normal_);
   } else {
     // The area is drawn again from the shadow: whatever a closed window
-    // left on these rows goes, and the moved lines lose their colours.
+    // left on these rows goes; the lines keep their colours.
     for (int r = 3; r <= 24; ++r) RedrawRow(r);
   }
   MarkInSync();
@@ -97,8 +116,18 @@ void ProgressLog::Line(TextView text) {
   console_.Present();
 }
 
-void ProgressLog::NoteError(TextView message, TextView file) {
-  if (observer_ != nullptr) observer_->Error(message, file);
+void ProgressLog::ErrorLine(TextView text, TextView file) {
+  // On a row of its own, so that it is not cut off after what the row
+  // already holds.
+  if (column_ != 1) Line("");
+  SetColour(log_colour::kError);
+  Line(text);
+  CountError(text, file);
+}
+
+void ProgressLog::CountError(TextView message, TextView file) {
+  ++errors_;
+  if (observer_ != nullptr && !message.empty()) observer_->Error(message, file);
 }
 
 uint8_t ProgressLog::WaitKey() {

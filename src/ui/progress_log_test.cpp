@@ -80,10 +80,13 @@ TEST_F(ProgressLogTest, ObserverSeesTextWholeAndEveryLineEnd) {
   log.WaitKey();
   log.Clear(true);  // a line left without its end ends here
   log.Clear(false);
-  log.NoteError("Błąd odczytu danych"_cp, "A.REK");
+  log.ErrorLine("Błąd odczytu danych"_cp, "A.REK");
+  log.CountError();  // an error box tells the observer itself
   EXPECT_EQ(seen.stream, "[osoba: ][" + Text(90, 'k') + "][ ? T - tak]||[" +
-                             "cdn - naciśnij dowolny klawisz."_cp + "]<wait>|");
+                             "cdn - naciśnij dowolny klawisz."_cp + "]<wait>|[" +
+                             "Błąd odczytu danych"_cp + "]|");
   EXPECT_EQ(seen.errors, "Błąd odczytu danych@A.REK;"_cp);
+  EXPECT_EQ(log.error_count(), 2);
   log.SetObserver(nullptr);
   log.Line("unseen");
   EXPECT_EQ(seen.stream.find("unseen"), Text::npos);
@@ -130,7 +133,9 @@ TEST_F(ProgressLogTest, AreaScrollsAtThe21stLine) {
   EXPECT_EQ(Row(23), std::string(80, ' '));
   EXPECT_EQ(Row(24), std::string(80, ' '));
   EXPECT_EQ(log.row(), 23);
-  EXPECT_EQ(screen().AttrAt(1, 22), 7);  // moved lines lose their colours
+  EXPECT_EQ(screen().AttrAt(1, 22), 12);  // lines keep their colours as they move
+  EXPECT_EQ(screen().AttrAt(1, 21), 12);
+  EXPECT_EQ(screen().AttrAt(9, 22), 7);
   log.Line("line 22");
   EXPECT_EQ(Row(22).substr(0, 8), "line 22 ");
   EXPECT_EQ(Row(21).substr(0, 8), "line 21 ");
@@ -142,19 +147,26 @@ TEST_F(ProgressLogTest, ScrollingShowsTheShadowWhateverWasDrawnBetweenLines) {
   log.Line("rule");
   // Plain lines, then a window drawn over the area, then a coloured word,
   // then plain lines again: every scroll leaves rows 3 to 24 showing
-  // exactly the shadow in the normal colour.
+  // exactly the shadow, each cell in the colour it was written in.
   for (int i = 1; i <= 60; ++i) {
     if (i == 30) screen().Write(5, 10, "left by a window", 0x1F);
-    if (i == 40) log.SetColour(12);
+    if (i == 50) log.SetColour(12);
     log.Write("line ");
     log.Line(std::to_string(i));
     for (int row = 3; row <= 24; ++row) {
       ASSERT_EQ(screen().RowText(row), log.ShadowRow(row)) << "line " << i << ", row " << row;
       if (i >= 23) {
-        for (int col = 1; col <= 80; ++col) ASSERT_EQ(screen().AttrAt(col, row), 7);
+        for (int col = 1; col <= 80; ++col) {
+          ASSERT_EQ(screen().AttrAt(col, row), log.ShadowColour(col, row));
+        }
       }
     }
   }
+  // "line " of line 50 in colour 12, its number in the normal colour.
+  EXPECT_EQ(Row(12).substr(0, 8), "line 50 ");
+  EXPECT_EQ(screen().AttrAt(5, 12), 12);
+  EXPECT_EQ(screen().AttrAt(6, 12), 7);
+  EXPECT_EQ(screen().AttrAt(5, 13), 7);
   EXPECT_EQ(Row(22).substr(0, 8), "line 60 ");
   EXPECT_EQ(Row(1).substr(0, 7), "header ");
 }
@@ -176,6 +188,21 @@ TEST_F(ProgressLogTest, ClearBelowTheHeaderKeepsItsCharacters) {
   log.Clear(true);
   EXPECT_EQ(Row(1), std::string(80, ' '));
   EXPECT_EQ(log.row(), 1);
+}
+
+// An error line starts on a row of its own and is never cut: the name at
+// its end must be seen. It counts as one error.
+TEST_F(ProgressLogTest, ErrorLinesStandAloneAndWrapWhole) {
+  log.Clear(true);
+  log.Write("SP= dnia:");
+  log.ErrorLine("Błąd zapisu danych do pliku "_cp + Text(100, 'n'));
+  EXPECT_EQ(Row(1).substr(0, 10), "SP= dnia: ");
+  EXPECT_EQ(log.ShadowRow(2), ("Błąd zapisu danych do pliku "_cp + Text(51, 'n') + " "));
+  EXPECT_EQ(log.ShadowRow(3).substr(0, 49), Text(49, 'n'));
+  EXPECT_EQ(screen().AttrAt(1, 2), 12);
+  EXPECT_EQ(screen().AttrAt(1, 3), 12);
+  EXPECT_EQ(log.row(), 4);
+  EXPECT_EQ(log.error_count(), 1);
 }
 
 TEST_F(ProgressLogTest, NormalColourComesFromTheColourSet) {
