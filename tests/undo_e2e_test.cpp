@@ -262,7 +262,7 @@ TEST(PreviewE2eTest, TheSwitchSaysItIsAPreviewAndLeavesTheReportInTheTranscript)
     SCOPED_TRACE(sw);
     Office o;
     const TreeSnapshot before = o.Installations();
-    ASSERT_EQ(o.Run({sw}, o.FirstRun()), 0);
+    ASSERT_EQ(o.Run({sw}, o.FirstRun()), 0) << o.seen;
     EXPECT_NE(o.title.find("PODGLĄD"), std::string::npos) << o.title;
     EXPECT_NE(o.screen.find("W danych nic nie zostało zmienione."), std::string::npos) << o.screen;
     EXPECT_EQ(DescribeDifference(before, o.Installations()), "");
@@ -444,7 +444,7 @@ TEST(UndoE2eTest, AFaultDuringTheUndoLosesNothingAndTheUndoCanBeRunAgain) {
     }
   };
   std::map<FsOp, int> calls;
-  for (int op = 0; op <= static_cast<int>(FsOp::kRemoveDir); ++op) calls[FsOp(op)] = -o.fs.calls(FsOp(op));
+  for (int op = 0; op <= static_cast<int>(FsOp::kMakeDir); ++op) calls[FsOp(op)] = -o.fs.calls(FsOp(op));
   ASSERT_EQ(o.Undo(), 0);
   ASSERT_EQ(DescribeDifference(before, o.Installations()), "");
   for (auto& [op, n] : calls) n += o.fs.calls(op);

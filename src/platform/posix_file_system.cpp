@@ -41,6 +41,12 @@
 // share table for openers of this program. Other programs that do not use
 // the scheme are not excluded.
 //
+// Byte-range locks are OFD write locks below kShareBase. POSIX locks are
+// only advisory, so the writing calls test them the way Windows enforces
+// its locks: `Write` and `Truncate` into a range locked by another open
+// file description, and `Create` of a file with any range locked
+// elsewhere, fail with error 33 before changing anything.
+//
 // Registering needs a descriptor open for reading and a byte-range lock
 // (always a write lock, as DOS locks exclude every other opener) needs one
 // open for writing, so a file opened for one direction only gets a second
@@ -237,6 +243,8 @@ int Resolve(const Text& path, Want want, const PrivateDirs& private_dirs, Reused
             Resolved* out) {
   *out = Resolved();
   if (path.empty()) return dos::kFileNotFound;
+  // The system would take the name only up to a zero byte: another file.
+  if (path.find('\0') != Text::npos) return dos::kInvalidName;
   std::size_t last_sep = path.rfind(kPathSep);
   const bool has_parent = last_sep != Text::npos && last_sep > 0 && last_sep + 1 < path.size();
   // In a private directory the record of what the process made there is
@@ -382,6 +390,18 @@ bool OnNetworkFileSystem(int fd) {
   }
 }
 
+// True when an open file description other than `fd`'s holds a lock on any
+// byte of [start, start + len), `start` counted as `whence` says.
+bool RangeLockedElsewhere(int fd, off_t start, off_t len, short whence) {
+  struct flock fl{};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = whence;
+  fl.l_start = start;
+  fl.l_len = len;
+  if (::fcntl(fd, F_OFD_GETLK, &fl) < 0) return false;
+  return fl.l_type != F_UNLCK;
+}
+
 /// An open file on POSIX. See the comment at the top for its locks.
 class PosixFile : public File {
  public:
@@ -453,6 +473,7 @@ class PosixFile : public File {
 
   int Write(const void* buf, std::size_t n) override {
     if (fd_ < 0) return dos::kInvalidHandle;
+    if (n > 0 && OthersLock(0, static_cast<off_t>(n), SEEK_CUR)) return dos::kLockViolation;
     const char* p = static_cast<const char*>(buf);
     std::size_t done = 0;
     while (done < n) {
@@ -495,6 +516,9 @@ class PosixFile : public File {
     if (access_ == Access::kRead) return dos::kAccessDenied;
     off_t pos = ::lseek(fd_, 0, SEEK_CUR);
     if (pos < 0) return IoError(errno, true);
+    if (pos < kShareBase && OthersLock(pos, kShareBase - pos, SEEK_SET)) {
+      return dos::kLockViolation;
+    }
     int r;
     do {
       r = ::ftruncate(fd_, pos);
@@ -543,6 +567,19 @@ class PosixFile : public File {
     if (err != 0) return DosFromErrno(err, false);
     locks_.erase(it);
     return dos::kOk;
+  }
+
+  /// True when another opener holds a lock on a byte of the data range
+  /// [start, start + len); `whence` as for lseek.
+  bool OthersLock(off_t start, off_t len, int whence) const {
+    if (lock_fd_ >= 0 && whence == SEEK_CUR) {
+      // The lock descriptor has a position of its own: take this one's.
+      off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+      if (pos < 0) return false;
+      start += pos;
+      whence = SEEK_SET;
+    }
+    return RangeLockedElsewhere(LockFd(), start, len, static_cast<short>(whence));
   }
 
   int Close() override {
@@ -683,11 +720,31 @@ int PosixFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
   }
   auto file = std::make_unique<PosixFile>(fd, Access::kReadWrite, r.native, S_ISREG(st.st_mode));
   if (int e = file->Share(Sharing::kCompatibility)) return e;
-  // A file that is empty already is not truncated: on ext4 a truncation to
-  // zero makes the close start writing the file out at once.
+  // Another instance that locked part of the file keeps it whole.
+  if (file->OthersLock(0, kShareBase, SEEK_SET)) return dos::kLockViolation;
+  // A file that is empty already (a new one) is not truncated: on ext4 a
+  // truncation to zero makes the close start writing the file out at once,
+  // which for the thousands of files of a run cost a tenth of its time.
   if (::fstat(fd, &st) != 0 || st.st_size > 0) {
     if (int e = file->Truncate()) return e;
   }
+  *out = std::move(file);
+  return dos::kOk;
+}
+
+int PosixFileSystem::CreateNew(const Text& path, std::unique_ptr<File>* out) {
+  out->reset();
+  TakeFound();
+  Resolved r;
+  if (int e = Resolve(path, Want::kMaybeNew, private_dirs_, &reused_, &r)) return e;
+  if (r.exists) return dos::kFileExists;
+  // O_EXCL settles a race with another creator of the same name.
+  int fd = OpenRetrying(r.native.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) return DosFromErrnoAt(errno, r.native, true);
+  Changed(r.parent);
+  if (private_dirs_.Holds(r.parent)) private_dirs_.AddName(r.parent, Utf8ToCp852(r.last), r.last);
+  auto file = std::make_unique<PosixFile>(fd, Access::kReadWrite, r.native, true);
+  if (int e = file->Share(Sharing::kCompatibility)) return e;
   *out = std::move(file);
   return dos::kOk;
 }
@@ -925,7 +982,8 @@ int PosixFileSystem::RemoveDir(const Text& path) {
   if (::lstat(r.native.c_str(), &st) != 0) return DosFromErrnoAt(errno, r.native, true);
   if (!S_ISDIR(st.st_mode)) return dos::kAccessDenied;
   if (::rmdir(r.native.c_str()) < 0) {
-    return errno == EEXIST ? dos::kDirNotEmpty : DosFromErrnoAt(errno, r.native, true);
+    if (errno == ENOTEMPTY || errno == EEXIST) return dos::kDirNotEmpty;
+    return DosFromErrnoAt(errno, r.native, true);
   }
   private_dirs_.Forget(r.native);
   private_dirs_.RemoveName(NativeParent(r.native), Utf8ToCp852(NativeName(r.native)));

@@ -464,6 +464,92 @@ TEST_F(PosixFsTest, LocksExcludeOtherOpenersAndNeverWait) {
   EXPECT_EQ(b->Lock(0, 1), 0);
 }
 
+TEST_F(PosixFsTest, LockedRangesKeepOtherOpenersFromChangingTheFile) {
+  env.WriteFile("target.rek", "keep me");
+  const Text path = env.Path("target.rek");
+  std::unique_ptr<File> holder, writer, created;
+  ASSERT_EQ(fs.Open(path, Access::kReadWrite, Sharing::kDenyNone, &holder), 0);
+  ASSERT_EQ(fs.Open(path, Access::kReadWrite, Sharing::kDenyNone, &writer), 0);
+  ASSERT_EQ(holder->Lock(0, 2147483647), 0);
+  EXPECT_EQ(fs.Create(path, &created), dos::kLockViolation);
+  EXPECT_EQ(created, nullptr);
+  EXPECT_EQ(writer->Write("x", 1), dos::kLockViolation);
+  ASSERT_EQ(writer->Seek(3), 0);
+  EXPECT_EQ(writer->Truncate(), dos::kLockViolation);
+  EXPECT_EQ(env.ReadFile("target.rek"), "keep me");
+  // The holder itself writes freely, and a lock on the first byte only
+  // leaves the rest of the file writable.
+  ASSERT_EQ(holder->Write("K", 1), 0);
+  ASSERT_EQ(holder->Unlock(0, 2147483647), 0);
+  ASSERT_EQ(holder->Lock(0, 1), 0);
+  ASSERT_EQ(writer->Seek(1), 0);
+  EXPECT_EQ(writer->Write("E", 1), 0);
+  EXPECT_EQ(fs.Create(path, &created), dos::kLockViolation);
+  ASSERT_EQ(holder->Close(), 0);
+  EXPECT_EQ(env.ReadFile("target.rek"), "KEep me");
+  EXPECT_EQ(fs.Create(path, &created), 0);
+}
+
+TEST_F(PosixFsTest, CreateNewNeverTakesAnExistingName) {
+  env.WriteFile("SPISFIRM.DAT", "firms");
+  std::unique_ptr<File> f;
+  EXPECT_EQ(fs.CreateNew(env.Path("spisfirm.dat"), &f), dos::kFileExists);
+  EXPECT_EQ(env.ReadFile("SPISFIRM.DAT"), "firms");
+  ASSERT_EQ(fs.CreateNew(env.Path("NEW.DAT"), &f), 0);
+  ASSERT_EQ(f->Write("n", 1), 0);
+  ASSERT_EQ(f->Close(), 0);
+  EXPECT_EQ(env.ReadFile("NEW.DAT"), "n");
+  EXPECT_EQ(fs.CreateNew(env.Path("nodir/NEW.DAT"), &f), dos::kPathNotFound);
+  // Of many processes creating one name at once, exactly one gets it.
+  for (int round = 0; round < 20; ++round) {
+    const Text name = env.Path("race" + std::to_string(round) + ".dat");
+    int pipes[2];
+    ASSERT_EQ(::pipe(pipes), 0);
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 4; ++i) {
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        char go;
+        (void)!::read(pipes[0], &go, 1);
+        std::unique_ptr<File> mine;
+        ::_exit(fs.CreateNew(name, &mine) == 0 ? 0 : 1);
+      }
+      pids.push_back(pid);
+    }
+    (void)!::write(pipes[1], "gggg", 4);
+    int winners = 0;
+    for (pid_t pid : pids) {
+      int st = 0;
+      ::waitpid(pid, &st, 0);
+      if (WIFEXITED(st) && WEXITSTATUS(st) == 0) ++winners;
+    }
+    ::close(pipes[0]);
+    ::close(pipes[1]);
+    EXPECT_EQ(winners, 1) << round;
+  }
+}
+
+TEST_F(PosixFsTest, RemoveDirAndZeroBytesInNames) {
+  env.WriteFile("full/x.txt", "x");
+  ASSERT_EQ(fs.MakeDir(env.Path("Empty")), 0);
+  EXPECT_EQ(fs.RemoveDir(env.Path("FULL")), dos::kDirNotEmpty);
+  EXPECT_EQ(fs.RemoveDir(env.Path("full/x.txt")), dos::kAccessDenied);
+  EXPECT_EQ(fs.RemoveDir(env.Path("none")), dos::kPathNotFound);
+  EXPECT_EQ(fs.RemoveDir(env.Path("EMPTY")), 0);
+  EXPECT_FALSE(env.Exists("Empty"));
+  EXPECT_TRUE(env.Exists("full/x.txt"));
+  // A zero byte would cut the name at the system call: "x.txt\0y" is not
+  // "x.txt".
+  const Text cut = env.Path("full/x.txt") + Text(1, '\0') + "y";
+  std::unique_ptr<File> f;
+  EXPECT_EQ(fs.Open(cut, Access::kRead, Sharing::kDenyNone, &f), dos::kInvalidName);
+  EXPECT_EQ(fs.Create(cut, &f), dos::kInvalidName);
+  std::vector<DirEntry> found;
+  EXPECT_EQ(fs.Find(cut, attr::kAnyFile, &found), dos::kInvalidFormat);
+  EXPECT_EQ(fs.MakeDir(env.Path("full") + Text(1, '\0')), dos::kInvalidName);
+  EXPECT_EQ(env.ReadFile("full/x.txt"), "x");
+}
+
 // Runs `child` in a forked process that reports to the parent through a
 // pipe once it holds what it took, then waits for a byte before it exits.
 class Child {

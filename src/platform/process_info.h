@@ -10,11 +10,14 @@ namespace qz {
 
 /// What the process was started with: its arguments (argument 0 is the
 /// program file's path), the program file's full path as the OS reports it,
-/// and the environment. All texts are CP852.
+/// the environment, and the name of the workstation it runs on. All texts
+/// are CP852.
 struct ProcessInfo {
   std::vector<Text> args;
   Text program_path;
   std::map<Text, Text> env;
+  Text workstation;  ///< the computer's name, empty when the OS does not tell
+  Text user;  ///< the user the process runs for, empty when unknown
 
   /// The value of an environment variable, empty when unset.
   Text GetEnv(const Text& name) const {

@@ -23,6 +23,10 @@ class FirmRecorder {
   virtual int FirmInserting(const Text& list, ConstBytes rec, int32_t before) = 0;
   /// The firm is done with, to be entered or not.
   virtual void FirmDone() = 0;
+  /// True when each converted firm must be entered into the list before
+  /// the next one starts (a report made firm by firm), instead of with the
+  /// firms converted within the same second.
+  virtual bool EntersEachFirmAtOnce() const { return false; }
 };
 
 }  // namespace qz

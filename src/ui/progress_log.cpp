@@ -1,117 +1,136 @@
 #include "ui/progress_log.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace qz {
 
 ProgressLog::ProgressLog(Console& console, Clock& clock, const bool& slow_mode)
     : console_(console), clock_(clock), slow_mode_(slow_mode) {
-  for (auto& r : rows_) r.fill(' ');
+  shadow_.fill(Text(kCols, ' '));
+  for (auto& c : colours_) c.fill(normal_);
 }
 
 ProgressLog::~ProgressLog() { console_.screen().Forget(this); }
 
-char* ProgressLog::RowChars(int row) {
-  if (row < kAreaTop || row > kAreaBottom) return rows_[row - 1].data();
-  return rows_[kAreaTop - 1 + (row - kAreaTop + area_top_) % kAreaRows].data();
+void ProgressLog::Owe(int row, int from, int to) {
+  uint8_t& f = owed_from_[row - 1];
+  uint8_t& t = owed_to_[row - 1];
+  if (t == 0) {
+    f = static_cast<uint8_t>(from);
+    t = static_cast<uint8_t>(to);
+  } else {
+    f = static_cast<uint8_t>(std::min<int>(f, from));
+    t = static_cast<uint8_t>(std::max<int>(t, to));
+  }
+  console_.screen().Defer(this);
 }
-
-const char* ProgressLog::RowChars(int row) const {
-  return const_cast<ProgressLog*>(this)->RowChars(row);
-}
-
-Text ProgressLog::ShadowRow(int row) const { return Text(RowChars(row), kCols); }
 
 void ProgressLog::Paint(Screen& screen) {
-  if (redraw_all_) {
-    for (int r = 1; r <= 25; ++r) {
-      screen.Write(1, r, TextView(RowChars(r), kCols), redraw_all_attr_);
+  for (int row = 1; row <= 25; ++row) {
+    if (owed_to_[row - 1] == 0) continue;
+    // One write per run of cells of one colour.
+    const Text& text = shadow_[Slot(row)];
+    const auto& attrs = colours_[Slot(row)];
+    std::size_t start = owed_from_[row - 1] - 1u;
+    const std::size_t end = owed_to_[row - 1];
+    while (start < end) {
+      std::size_t stop = start + 1;
+      while (stop < end && attrs[stop] == attrs[start]) ++stop;
+      screen.Write(static_cast<int>(start) + 1, row, TextView(text).substr(start, stop - start),
+                   attrs[start]);
+      start = stop;
     }
+    owed_to_[row - 1] = 0;
   }
-  if (redraw_area_) {
-    for (int r = kAreaTop; r <= kAreaBottom; ++r) {
-      screen.Write(1, r, TextView(RowChars(r), kCols), redraw_area_attr_);
-    }
-  }
-  // A span's characters are the shadow's now: a later write over the same
-  // cells comes later in the list and wins, as it did on the shadow.
-  for (const Span& s : spans_) {
-    screen.Write(s.column, s.row, TextView(RowChars(s.row) + s.column - 1, s.length), s.attr);
-  }
-  if (cursor_owed_) screen.SetCursor(column_cursor_, row_cursor_);
-  redraw_all_ = false;
-  redraw_area_ = false;
-  spans_.clear();
+  if (cursor_owed_) screen.SetCursor(cursor_col_, cursor_row_);
   cursor_owed_ = false;
 }
 
 void ProgressLog::Clear(bool whole) {
+  if (mid_line_) {
+    mid_line_ = false;
+    if (observer_ != nullptr) observer_->LogLineEnd();
+  }
   int first = whole ? 1 : kAreaTop;
-  for (int r = first; r <= 25; ++r) std::memset(RowChars(r), ' ', kCols);
-  // Every row is drawn again, the header too (it loses its colours).
-  redraw_all_ = true;
-  redraw_all_attr_ = normal_;
-  redraw_area_ = false;
-  spans_.clear();
-  Owe();
+  for (int r = first; r <= 25; ++r) shadow_[Slot(r)].assign(kCols, ' ');
+  for (int r = 1; r <= 25; ++r) {
+    SetRowColour(r, normal_);
+    Owe(r, 1, kCols);
+  }
   row_ = first;
   column_ = 1;
   console_.Present();
 }
 
-void ProgressLog::Place(TextView text) {
-  int n = static_cast<int>(text.size());
-  if (column_ + n > kCols) n = kCols - column_;
-  if (n > 0) {
-    std::memcpy(RowChars(row_) + column_ - 1, text.data(), static_cast<std::size_t>(n));
-    spans_.push_back(Span{static_cast<uint8_t>(row_), static_cast<uint8_t>(column_),
-                          static_cast<uint8_t>(n), colour_});
-    column_ += n;
-  }
-  colour_ = normal_;
-  if (column_ > kCols) column_ = kCols;
-  column_cursor_ = column_;
-  row_cursor_ = row_;
-  cursor_owed_ = true;
-  Owe();
+void ProgressLog::Place(TextView piece) {
+  int n = static_cast<int>(piece.size());
+  shadow_[Slot(row_)].replace(static_cast<std::size_t>(column_ - 1), piece.size(), piece);
+  std::fill_n(colours_[Slot(row_)].begin() + (column_ - 1), n, colour_);
+  Owe(row_, column_, column_ + n - 1);
+  column_ += n;
 }
 
 void ProgressLog::Write(TextView text) {
   if (text.empty()) return;
-  Place(text);
+  if (observer_ != nullptr) observer_->LogText(text);
+  mid_line_ = true;
+  for (;;) {
+    std::size_t room = static_cast<std::size_t>(kCols - column_);
+    std::size_t n = std::min(room, text.size());
+    if (n > 0) Place(text.substr(0, n));
+    text.remove_prefix(n);
+    if (text.empty()) break;
+    NextRow();
+    column_ = 1;
+  }
+  colour_ = normal_;
+  cursor_col_ = column_;
+  cursor_row_ = row_;
+  cursor_owed_ = true;
+  console_.screen().Defer(this);
 }
 
 void ProgressLog::NextRow() {
   if (row_ < kAreaBottom - 1) {
     ++row_;
-  } else {
-    // The area moves up by one: its top row leaves the ring and comes back
-    // blank as its bottom row, and every row of the area is drawn again
-    // from the shadow in the normal colour (moved lines lose their colours,
-    // whatever a window left on the area goes).
-    std::memset(RowChars(kAreaTop), ' ', kCols);
-    area_top_ = (area_top_ + 1) % kAreaRows;
-    redraw_area_ = true;
-    redraw_area_attr_ = normal_;
-    spans_.erase(std::remove_if(spans_.begin(), spans_.end(),
-                                [](const Span& s) {
-                                  return s.row >= kAreaTop && s.row <= kAreaBottom;
-                                }),
-                 spans_.end());
-    Owe();
-    row_ = kAreaBottom - 1;
+    return;
   }
-  column_ = 1;
+  // The area moves up by one: its top row leaves the ring and comes back
+  // blank as its bottom row, and the whole area is drawn again from the
+  // shadow (whatever a closed window left on these rows goes; the lines
+  // keep their colours).
+  shadow_[Slot(kAreaTop)].assign(kCols, ' ');
+  colours_[Slot(kAreaTop)].fill(normal_);
+  area_top_ = (area_top_ + 1) % kAreaRows;
+  for (int r = kAreaTop; r <= kAreaBottom; ++r) Owe(r, 1, kCols);
+  row_ = kAreaBottom - 1;
 }
 
 void ProgressLog::Line(TextView text) {
   Write(text);
   NextRow();
+  column_ = 1;
+  mid_line_ = false;
+  if (observer_ != nullptr) observer_->LogLineEnd();
   console_.Present();
 }
 
+void ProgressLog::ErrorLine(TextView text, TextView file) {
+  // On a row of its own, so that it is not cut off after what the row
+  // already holds.
+  if (column_ != 1) Line("");
+  SetColour(log_colour::kError);
+  Line(text);
+  CountError(text, file);
+}
+
+void ProgressLog::CountError(TextView message, TextView file) {
+  ++errors_;
+  if (observer_ != nullptr && !message.empty()) observer_->Error(message, file);
+}
+
 uint8_t ProgressLog::WaitKey() {
+  if (observer_ != nullptr) observer_->BeforeWait();
   Screen& s = console_.screen();
   s.SetCursorShape(CursorShape::kSmall);
   InputRecord r;
@@ -130,7 +149,9 @@ uint8_t ProgressLog::WaitKey() {
 }
 
 void ProgressLog::SlowPause() {
-  if (slow_mode_) clock_.SleepMs(1000);
+  if (!slow_mode_) return;
+  if (observer_ != nullptr) observer_->BeforeWait();
+  clock_.SleepMs(1000);
 }
 
 }  // namespace qz

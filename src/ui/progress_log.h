@@ -2,12 +2,13 @@
 #define QZ_UI_PROGRESS_LOG_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "text/text.h"
+#include "ui/run_observer.h"
 
 namespace qz {
 
@@ -25,14 +26,18 @@ inline constexpr uint8_t kBright = 15;     ///< white: names and the answer prom
 
 /// The scrolling progress log on the bare screen: rows 1-2 hold the header,
 /// rows 3-24 scroll, row 25 belongs to the hint bar. A shadow copy of the
-/// rows' characters lets the area scroll; scrolled rows lose their colours.
+/// rows' characters and colours lets the area scroll; lines keep their
+/// colours as they move up (an error line stays in the error colour), and
+/// a clear redraws every row in the normal colour.
 ///
 /// The log keeps its rows itself and paints them into the screen only when
 /// the screen is next looked at or drawn on by anyone else (a frame of the
 /// console, a window, a test reading it): a run writes a line for every
 /// ledger entry, far more than a terminal can show, and only the last state
-/// of the rows is ever seen. What is painted is exactly what drawing every
-/// write at once would have left.
+/// of the rows is ever seen. What it owes the screen is which cells to draw
+/// again from the shadow (every row after a clear, the area after a scroll,
+/// the cells written since); what is painted is exactly what drawing every
+/// call at once would have left.
 class ProgressLog : private DeferredPainter {
  public:
   /// `slow_mode` is the run's slow-mode flag, read at every `SlowPause`.
@@ -49,20 +54,40 @@ class ProgressLog : private DeferredPainter {
   /// Blanks all rows (`whole`) or rows 3 to 25 and puts the cursor at the
   /// top of the cleared area.
   void Clear(bool whole);
-  /// Places `text` at the cursor without a line end, cut at column 79.
+  /// Places `text` at the cursor without a line end. Column 80 is never
+  /// written: text that does not fit goes on at column 1 of the next row
+  /// (scrolling when needed), so nothing is cut.
   void Write(TextView text);
   /// `Write`, then ends the line, scrolling when the area is full.
   void Line(TextView text);
+  /// `Line` in the error colour (12) on a row of its own (a row already
+  /// begun is ended first), counted as an error concerning `file` (empty
+  /// when none is named).
+  void ErrorLine(TextView text, TextView file = {});
+  /// Counts an error shown another way: an error text written without a
+  /// line end (`message`, concerning `file`), or an error box (no message:
+  /// a box tells the observer itself).
+  void CountError(TextView message = {}, TextView file = {});
+  /// Errors written or counted since the program started; a caller takes
+  /// the difference over a stretch of work.
+  int error_count() const { return errors_; }
   /// Waits for one key, drops keys typed ahead; the key's character (0 for
   /// a key without one).
   uint8_t WaitKey();
   /// One-second pause in slow mode.
   void SlowPause();
 
+  /// Receives every text written, whole, every line end (a line left
+  /// without one ends when the log is cleared), the waits and the errors;
+  /// null for none.
+  void SetObserver(RunObserver* observer) { observer_ = observer; }
+
   int row() const { return row_; }
   int column() const { return column_; }
   /// The characters last placed on `row` (80 of them).
-  Text ShadowRow(int row) const;
+  const Text& ShadowRow(int row) const { return shadow_[Slot(row)]; }
+  /// The colour the log gave the cell (`col`, `row`).
+  uint8_t ShadowColour(int col, int row) const { return colours_[Slot(row)][col - 1]; }
 
  private:
   static constexpr int kCols = 80;
@@ -70,48 +95,45 @@ class ProgressLog : private DeferredPainter {
   static constexpr int kAreaBottom = 24;  ///< last row of the scrolling area
   static constexpr int kAreaRows = kAreaBottom - kAreaTop + 1;
 
-  /// Places `text` at the cursor in the colour of the next write, cut at
-  /// the end of the row (column 80 is never written), and moves the cursor
-  /// behind it; no line end.
-  void Place(TextView text);
-  /// Moves to column 1 of the next row, scrolling the area when the cursor
-  /// is on its last written row.
+  /// Where `row` is kept: rows 1-2 and 25 in place, the area as a ring
+  /// whose first row (screen row 3) is `area_top_`, so that a scroll moves
+  /// no text.
+  std::size_t Slot(int row) const {
+    if (row < kAreaTop || row > kAreaBottom) return static_cast<std::size_t>(row - 1);
+    return static_cast<std::size_t>(kAreaTop - 1 + (row - kAreaTop + area_top_) % kAreaRows);
+  }
+  void SetRowColour(int row, uint8_t attr) { colours_[Slot(row)].fill(attr); }
+  /// Places a piece that fits on the cursor's row.
+  void Place(TextView piece);
+  /// Moves the cursor's row down, scrolling the area when it is full.
   void NextRow();
-
-  char* RowChars(int row);
-  const char* RowChars(int row) const;
-  /// Notes that the screen owes the log a paint.
-  void Owe() { console_.screen().Defer(this); }
+  /// Cells of `row` from `from` to `to` (columns) owe a paint.
+  void Owe(int row, int from, int to);
   void Paint(Screen& screen) override;
 
   Console& console_;
   Clock& clock_;
   const bool& slow_mode_;
-  /// The shadow: rows 1-2 and 25 in place, the area as a ring whose first
-  /// row (screen row 3) is `area_top_`, so that a scroll moves no text.
-  std::array<std::array<char, kCols>, 25> rows_;
+  std::array<Text, 25> shadow_;
+  std::array<std::array<uint8_t, kCols>, 25> colours_{};
   int area_top_ = 0;
   int row_ = 1;
   int column_ = 1;
   uint8_t colour_ = log_colour::kNormal;
   uint8_t normal_ = log_colour::kNormal;
-
-  // What the screen still owes, in the order it must be painted: rows drawn
-  // again from the shadow in the normal colour of that moment (all 25 after
-  // a clear, the area after a scroll), then the writes placed since, each
-  // in its own colour, then the cursor.
-  struct Span {
-    uint8_t row, column, length, attr;
-  };
-  bool redraw_all_ = false;
-  uint8_t redraw_all_attr_ = 7;
-  bool redraw_area_ = false;
-  uint8_t redraw_area_attr_ = 7;
-  std::vector<Span> spans_;
-  bool cursor_owed_ = false;
+  /// The columns of each screen row still to be drawn from the shadow
+  /// (`owed_to_` 0: none). The cells a row owes are always one run: a row
+  /// is drawn whole after a clear or a scroll, and writes on it follow one
+  /// another from the cursor.
+  std::array<uint8_t, 25> owed_from_{};
+  std::array<uint8_t, 25> owed_to_{};
   /// Where the last write left the console cursor (a line end leaves it).
-  int column_cursor_ = 1;
-  int row_cursor_ = 1;
+  bool cursor_owed_ = false;
+  int cursor_col_ = 1;
+  int cursor_row_ = 1;
+  int errors_ = 0;
+  RunObserver* observer_ = nullptr;
+  bool mid_line_ = false;  // text written since the last line end
 };
 
 }  // namespace qz
