@@ -14,7 +14,7 @@ uint32_t FileSizeOf(FileSystem& fs, const Text& name) {
 }
 
 bool DirExists(FileSystem& fs, const Text& name) {
-  if (name.empty() || name.back() == kPathSep) return false;
+  if (name.empty() || EndsWithPathSep(name)) return false;
   std::vector<DirEntry> found;
   if (fs.Find(name, attr::kAnyFile, &found) != dos::kOk || found.empty()) return false;
   return (found.front().attributes & attr::kDirectory) != 0;

@@ -18,7 +18,7 @@ constexpr std::size_t kExtraFileNameMax = 25;
 void SetProgramLocation(const Text& program_path, YearPaths* paths) {
   // Only a "." within the file name starts an extension: a program without
   // one, in a directory whose name holds a dot, keeps its whole name.
-  std::size_t sep = program_path.rfind(kPathSep);
+  std::size_t sep = LastPathSep(program_path);
   std::size_t name_start = sep == Text::npos ? 0 : sep + 1;
   std::size_t dot = program_path.rfind('.');
   paths->program_base =
@@ -69,9 +69,9 @@ void ReadLocationFile(Context& ctx) {
   Text line;
   while (reader->ReadLine(&line) == dos::kOk) {
     if (line.starts_with(kSourceKey)) {
-      ctx.run.paths.source_root = line.substr(kSourceKey.size()) + kPathSep;
+      ctx.run.paths.source_root = WithNativeSeparators(line.substr(kSourceKey.size())) + kPathSep;
     } else if (line.starts_with(kTargetKey)) {
-      ctx.run.paths.target_root = line.substr(kTargetKey.size()) + kPathSep;
+      ctx.run.paths.target_root = WithNativeSeparators(line.substr(kTargetKey.size())) + kPathSep;
     }
   }
   reader->Close();

@@ -22,7 +22,16 @@ namespace {
 constexpr int kSourceLine = 1;
 constexpr int kTargetLine = 2;
 
-bool EndsWithSeparator(const Text& dir) { return !dir.empty() && dir.back() == kPathSep; }
+// Writes the separators of a typed directory as the program shows and
+// stores them, and ends it with one (an empty one only unless
+// `keep_empty`); true when that changed it.
+bool Normalise(Text* dir, bool keep_empty) {
+  Text native = WithNativeSeparators(*dir);
+  if (!(keep_empty && native.empty()) && !EndsWithPathSep(native)) native += kPathSep;
+  if (native == *dir) return false;
+  *dir = native;
+  return true;
+}
 
 }  // namespace
 
@@ -82,10 +91,7 @@ bool CheckLocations(Context& ctx, DialogPage& page) {
     if (PageControl* c = page.control(n)) c->Draw();
   };
 
-  if (!EndsWithSeparator(paths.source_root)) {
-    paths.source_root += kPathSep;
-    redraw(kSourceLine);
-  }
+  if (Normalise(&paths.source_root, false)) redraw(kSourceLine);
   if (FileSizeOf(ctx.fs, paths.source_root + ctx.firms.list_name) == 0) {
     ErrorBox(ctx.ui, BoxText({"Brak pliku " + ctx.firms.list_name, "Musisz wskazać katalog"_cp,
                               "głównym programu RUR_QZ"_cp}));
@@ -93,10 +99,7 @@ bool CheckLocations(Context& ctx, DialogPage& page) {
     return false;
   }
 
-  if (!paths.target_root.empty() && !EndsWithSeparator(paths.target_root)) {
-    paths.target_root += kPathSep;
-    redraw(kTargetLine);
-  }
+  if (Normalise(&paths.target_root, true)) redraw(kTargetLine);
   if (paths.target_root.size() > 3 &&
       !DirExists(ctx.fs, paths.target_root.substr(0, paths.target_root.size() - 1))) {
     ErrorBox(ctx.ui, BoxText({Centred("Brak katalogu"), Centred(paths.target_root)}));
