@@ -1,5 +1,5 @@
 // The process entry: builds the real platform (file system, clock, process
-// information and the terminal) and runs the program on it. The terminal is
+// information and the console) and runs the program on it. The console is
 // given back as it was on every way out.
 
 #include <cstdio>
@@ -9,19 +9,16 @@
 
 #include "app/program.h"
 #include "platform/heap_tuning.h"
-#include "platform/posix_file_system.h"
-#include "platform/posix_process.h"
-#include "platform/real_clock.h"
-#include "platform/terminal_console.h"
+#include "platform/native_platform.h"
 
 int main(int argc, char** argv) {
   qz::KeepFreedHeapMemory();
-  qz::RealClock clock;
-  qz::PosixFileSystem fs;
-  qz::ProcessInfo process = qz::ReadProcessInfo(argc, argv);
+  qz::NativeClock clock;
+  qz::NativeFileSystem fs;
+  qz::ProcessInfo process = qz::ReadNativeProcessInfo(argc, argv);
 
   std::string error;
-  std::unique_ptr<qz::TerminalConsole> console = qz::TerminalConsole::Open(clock, &error);
+  std::unique_ptr<qz::NativeConsole> console = qz::NativeConsole::Open(clock, &error);
   if (!console) {
     std::fprintf(stderr, "qz18-19: %s\n", error.c_str());
     return 1;
