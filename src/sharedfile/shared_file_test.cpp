@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/exit.h"
-#include "platform/real_clock.h"
+#include "platform/native_platform.h"
 #include "sharedfile/file_mode.h"
 #include "support/child_process.h"
 #include "support/test_env.h"
@@ -237,7 +237,7 @@ TEST(SharedFileInsert, TwoProcessesInsertingAtOnceLoseNothing) {
   auto inserter = [&](char prefix) {
     return [&env, path, prefix] {
       HeadlessConsole console;
-      RealClock clock;
+      NativeClock clock;
       Platform platform{env.real_fs, console, clock, env.process};
       Context ctx(platform);
       console.Type("\"" + std::string(100, 't') + "\"");  // "Tak" to any long wait

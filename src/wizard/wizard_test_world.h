@@ -10,7 +10,7 @@
 
 #include "app/context.h"
 #include "platform/faulty_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/native_platform.h"
 #include "support/test_env.h"
 #include "support/ui_world.h"
 #include "text/cp852.h"
@@ -71,7 +71,7 @@ struct WizardWorld {
   }
 
   TempDir dir;
-  PosixFileSystem real_fs;
+  NativeFileSystem real_fs;
   FaultyFileSystem fs{real_fs};
   VirtualClock clock;
   RecordingConsole console{&clock};

@@ -4,8 +4,7 @@
 
 #include "app/program.h"
 #include "platform/headless_console.h"
-#include "platform/posix_file_system.h"
-#include "platform/real_clock.h"
+#include "platform/native_platform.h"
 #include "text/cp852.h"
 
 namespace qz::fixture {
@@ -38,8 +37,8 @@ OfficeKeys OfficeKeyScript(const std::string& old_root) {
 
 OfficeRun RunOfficeHeadless(const std::string& old_root, const std::string& new_root,
                             const std::string& program_dir) {
-  PosixFileSystem fs;
-  RealClock clock;
+  NativeFileSystem fs;
+  NativeClock clock;
   HeadlessConsole console;
   ProcessInfo process;
   process.program_path = Utf8ToCp852(WithSeparator(program_dir) + "qz18-19");
