@@ -69,9 +69,9 @@ void ReadLocationFile(Context& ctx) {
   Text line;
   while (reader->ReadLine(&line) == dos::kOk) {
     if (line.starts_with(kSourceKey)) {
-      ctx.run.paths.source_root = WithNativeSeparators(line.substr(kSourceKey.size())) + kPathSep;
+      ctx.run.paths.source_root = line.substr(kSourceKey.size()) + kPathSep;
     } else if (line.starts_with(kTargetKey)) {
-      ctx.run.paths.target_root = WithNativeSeparators(line.substr(kTargetKey.size())) + kPathSep;
+      ctx.run.paths.target_root = line.substr(kTargetKey.size()) + kPathSep;
     }
   }
   reader->Close();

@@ -63,7 +63,7 @@ void StartUp(Context& ctx) {
 
   // 5. Default locations.
   paths.source_root = Text(1, kPathSep) + "RUR_2018" + kPathSep;
-  paths.target_root = WithNativeSeparators(ctx.process.Arg(1));
+  paths.target_root = ctx.process.Arg(1);
   if (paths.target_root.empty()) {
     paths.target_root = HasDriveLetter(paths.program_dir) ? paths.program_dir.substr(2)
                                                           : paths.program_dir;

@@ -53,9 +53,12 @@ TEST_F(ProgramTest, HeaderRuleClosingLineAndEnd) {
   EXPECT_EQ(screen().cursor_col(), 15);
   EXPECT_EQ(screen().cursor_row(), 6);
   EXPECT_EQ(screen().title(), "qzTarvo - Konwerter 2018-2019");
-  EXPECT_EQ(env.ctx.run.paths.source_root, "/RUR_2018/");
-  EXPECT_EQ(env.ctx.run.paths.target_root, env.Path("RUR_2019/"));
-  EXPECT_EQ(env.ctx.run.paths.program_dir, env.Path("RUR_2019/"));
+  EXPECT_EQ(env.ctx.run.paths.source_root, WithNativeSeparators("/RUR_2018/"));
+  // The program's directory without its drive letter, where it has one.
+  Text program_dir = env.Path("RUR_2019/");
+  EXPECT_EQ(env.ctx.run.paths.target_root,
+            program_dir[1] == ':' ? program_dir.substr(2) : program_dir);
+  EXPECT_EQ(env.ctx.run.paths.program_dir, program_dir);
 }
 
 TEST_F(ProgramTest, KeyEndsWithClearScreenAndCodeZero) {
@@ -93,8 +96,8 @@ TEST_F(ProgramTest, FirstParameterIsTheTargetUnlessTheLocationFileSaysOtherwise)
   e.WriteFile("BIN/qz18-19.LST", "ZESTAW.TXT\r\n" + std::string(40, 'L') + "\r\n");
   e.console.Type("Enter");
   EXPECT_EQ(RunProgram(e.ctx, NoTransferStages()), 0);
-  EXPECT_EQ(e.ctx.run.paths.target_root, "/z/pliku/");
-  EXPECT_EQ(e.ctx.run.paths.source_root, "/RUR_2018/");
+  EXPECT_EQ(e.ctx.run.paths.target_root, "/z/pliku" + Text(1, kPathSep));
+  EXPECT_EQ(e.ctx.run.paths.source_root, WithNativeSeparators("/RUR_2018/"));
   std::vector<Text> want = {"ZESTAW.TXT", Text(25, 'L')};
   EXPECT_EQ(e.ctx.run.extra_files, want);
 }

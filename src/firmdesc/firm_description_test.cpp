@@ -67,7 +67,8 @@ TEST(CarryFirmDescription, NewFileGetsEverySectionAndKeyInOrder) {
                           "DZIALALNOSC", "UPOWAZNIONY", "RODO", "BR", "ZUS_ZxA", "ZIPA"}));
   EXPECT_EQ(c.Section("RUR"),
             (std::vector<std::string>{"NAZWA_ZUS=", "INFO1=", "INFO2=", "INFO3=", "INFO4=",
-                                      "INFO5=", "PATHXML=", "PRZEXML=", "PATH2018=" + c.Path("old/F1"),
+                                      "INFO5=", "PATHXML=", "PRZEXML=",
+                                      "PATH2018=" + c.Path("old/F1").substr(0, 40),
                                       "PATH2017=", "PATH2016=", "PATH2015=", "FAS=NIE"}));
   EXPECT_EQ(c.Section("URZEDY_SKARBOWE_EKOD"),
             (std::vector<std::string>{"VAT-7=", "PIT-4R=", "PIT-8AR=", "PIT-XX="}));
@@ -123,7 +124,7 @@ TEST(CarryFirmDescription, ValueForms) {
   EXPECT_EQ(c.Value("ZUS_ZxA", "RxA"), "17");
   EXPECT_EQ(c.Value("ZUS_ZxA", "zwFGSP"), "0");
   EXPECT_EQ(c.Value("ZUS_ZxA", "DRAIX02_2019").substr(0, 25), "$0001$00FF$000A$3039$0000");
-  EXPECT_EQ(c.Value("RUR", "PATH2018"), c.Path("old/F1"));
+  EXPECT_EQ(c.Value("RUR", "PATH2018"), c.Path("old/F1").substr(0, 40));  // the field's 40
   EXPECT_EQ(c.Value("RUR", "FAS"), "TAK");
 
   Carry d;  // DEF_ZUS=31 also means "the default bank"; another value stays

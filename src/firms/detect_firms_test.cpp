@@ -150,7 +150,9 @@ TEST(DetectFirms, UnusableListEndsTheRunWithCodeOne) {
     o.console.Type("Enter");
     FirmTable table;
     EXPECT_EQ(ExitCodeOf(o, table), 1);
-    EXPECT_EQ(o.LogLines().back(), "Błąd otwarcia/dostępu do pliku "_cp + o.Path("2018/SPISFIRM.DAT"));
+    // The line as far as the log shows it (79 columns).
+    EXPECT_EQ(o.LogLines().back(),
+              ("Błąd otwarcia/dostępu do pliku "_cp + o.Path("2018/SPISFIRM.DAT")).substr(0, 79));
     EXPECT_EQ(o.console.pending(), 0u);
   }
   {

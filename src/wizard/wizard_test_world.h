@@ -33,10 +33,14 @@ struct WizardWorld {
     ctx.run.paths.program_dir = Path("BIN/");
   }
 
-  std::string Native(const std::string& relative) const { return dir.native() + "/" + relative; }
-  Text Path(const std::string& relative) const { return dir.path() + Utf8ToCp852(relative); }
+  std::filesystem::path Native(const std::string& relative) const {
+    return Utf8Path(dir.native()) / Utf8Path(relative);
+  }
+  Text Path(const std::string& relative) const {
+    return dir.path() + WithNativeSeparators(Utf8ToCp852(relative));
+  }
   void Write(const std::string& relative, const std::string& bytes) const {
-    std::filesystem::path p(Native(relative));
+    std::filesystem::path p = Native(relative);
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
   }
