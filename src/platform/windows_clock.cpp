@@ -19,7 +19,16 @@ LocalTime WindowsClock::Now() {
   return t;
 }
 
-uint64_t WindowsClock::MonotonicMs() { return ::GetTickCount64(); }
+uint64_t WindowsClock::MonotonicMs() {
+  // The performance counter, not the tick count: that one moves in steps of
+  // 10 to 16 ms.
+  LARGE_INTEGER now, frequency;
+  ::QueryPerformanceCounter(&now);
+  ::QueryPerformanceFrequency(&frequency);
+  const auto n = static_cast<uint64_t>(now.QuadPart);
+  const auto f = static_cast<uint64_t>(frequency.QuadPart);
+  return n / f * 1000 + n % f * 1000 / f;
+}
 
 void WindowsClock::SleepMs(int ms) {
   if (ms > 0) ::Sleep(static_cast<DWORD>(ms));

@@ -5,8 +5,8 @@
 
 namespace qz {
 
-/// The system clock on Windows: the machine's local date and time, the
-/// millisecond tick count, and real sleeping.
+/// The system clock on Windows: the machine's local date and time, a
+/// steady millisecond count, and real sleeping.
 class WindowsClock : public Clock {
  public:
   LocalTime Now() override;

@@ -51,6 +51,12 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   if (!owned_) return;
   std::error_code ec;
+  // Windows keeps read-only files from being deleted.
+  for (fs::recursive_directory_iterator it(Utf8Path(native_), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code ignored;
+    fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+  }
   fs::remove_all(Utf8Path(native_), ec);
 }
 

@@ -1,0 +1,7 @@
+#include "support/native_files.h"
+
+namespace qz {
+
+void MarkHidden(const std::filesystem::path&) {}
+
+}  // namespace qz
