@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Runs the demonstration office through the whole wizard twice in tmux
+# (80 x 25): with the native program, and with qz18-19.exe under wine, the
+# old installation on a drive letter and the new one on a UNC share. Every
+# question is answered the same way in both runs, once the screen has
+# settled. Then the screens seen and the files written must be the same,
+# paths and time stamps aside (the paths of the two runs have equal
+# lengths, so texts are cut at the same places).
+#
+#   wizard_wine_test.sh <native build directory> <Windows build directory>
+set -u
+
+native_build=$(cd "${1:?usage: $0 <native build> <Windows build>}" && pwd)
+source "$(dirname "$0")/wine_env.sh" "${2:?usage: $0 <native build> <Windows build>}"
+
+work=$(mktemp -d /tmp/qz-wine-wizard.XXXXXXXX)
+socket="qzwine$$"
+cleanup() {
+  tmux -L "$socket" kill-server >/dev/null 2>&1
+  rm -f "$WINEPREFIX/dosdevices/q:"
+  stop_wine
+  [[ -n "${QZ_KEEP_WORK:-}" ]] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# The native run's root, and roots of the same length for the wine run: a
+# drive letter Q: for the old installation and the share for the new one.
+native_root="$work/n"
+len=${#native_root}
+pad() { printf "%${1}s" '' | tr ' ' d; }
+wine_dir="$work/w"
+drive_dir=$(pad $((len - 3)))
+share_dir=$(pad $((len - ${#QZ_TEST_UNC_SHARE} - 1)))
+wine_old_root="Q:\\$drive_dir"
+wine_new_root="$QZ_TEST_UNC_SHARE\\$share_dir"
+((${#wine_old_root} == len && ${#wine_new_root} == len)) || fail "roots of unequal length"
+
+"$native_build/write_demo_office" "$native_root" "$native_root/qz18-19.PTH" >/dev/null ||
+  fail "cannot write the demo office"
+cp "$native_build/qz18-19" "$native_root/"
+"$native_build/write_demo_office" "$wine_dir/$drive_dir" /dev/null >/dev/null ||
+  fail "cannot write the demo office"
+cp "$qz_wine_build/qz18-19.exe" "$wine_dir/$drive_dir/"
+printf '[PATHS]\r\nRUR_2018=%s\\RUR_2018\r\nRUR_2019=%s\\RUR_2019\r\n' \
+  "$wine_old_root" "$wine_new_root" >"$wine_dir/$drive_dir/qz18-19.PTH"
+
+start_wine
+ln -sfn "$wine_dir" "$WINEPREFIX/dosdevices/q:"
+# The share holds the same office under a name of the right length.
+ln -sfn "$wine_dir/$drive_dir" "$qz_wine_share/$share_dir"
+
+screen() { tmux -L "$socket" capture-pane -t "$1" -p; }
+
+# The key that answers the question on the screen.
+answer_for() {
+  case "$1" in
+    *"Nacisnij Enter"*) echo Enter ;;
+    *"tam gdzie jest plik"*) echo NPage ;;
+    *"START KOPIOWANIA"*) echo F5 ;;
+    *"Dane firmowe"*) echo NPage ;;
+    *"Dane globalne, konfiguracyjne"*) echo NPage ;;
+    *"BAZA FIRM"*) echo F5 ;;
+    *"(B/N/A) ?"*) echo b ;;
+    *"Z(n)/W(a)"*) echo w ;;
+    *"(T/N/W)"*) echo t ;;
+    *) echo Enter ;;
+  esac
+}
+
+# Drives one run to its end; the screen at each key goes to a transcript.
+# The program waits for a key when its clock (top right) runs while the
+# rest of the screen stays as it is, or (where no clock runs, as in the
+# progress log) when nothing changed for two seconds; then the question on
+# the screen is answered, once.
+drive() {  # window transcript
+  local win=$1 transcript=$2
+  local full rest clock prev_rest="" prev_clock="" answered="" key
+  local stable=0 ticked=0 polls=0
+  : >"$transcript"
+  while ((polls++ < 800)) && [[ ! -f "$work/$win.exit" ]]; do
+    sleep 0.25
+    full=$(screen "$win")
+    rest=$(sed '1s/[0-9][0-9]:[0-9][0-9]:[0-9][0-9] *$//' <<<"$full")
+    clock=$(head -1 <<<"$full" | grep -oE '[0-9]{2}:[0-9]{2}:[0-9]{2} *$')
+    if [[ "$rest" == "$prev_rest" ]]; then
+      ((stable++))
+      [[ "$clock" != "$prev_clock" ]] && ticked=1
+    else
+      stable=0
+      ticked=0
+    fi
+    prev_rest=$rest
+    prev_clock=$clock
+    ((stable >= 2 && ticked || stable >= 8)) && [[ "$rest" != "$answered" ]] || continue
+    key=$(answer_for "$rest")
+    { echo "==== $key"; echo "$rest"; } >>"$transcript"
+    tmux -L "$socket" send-keys -t "$win" "$key"
+    answered=$rest
+  done
+  [[ -f "$work/$win.exit" ]] || fail "run $win did not end; its screen:
+$(screen "$win")"
+}
+
+tmux -L "$socket" -u new-session -d -s native -x 80 -y 25 \
+  "cd '$native_root' && LANG=C.UTF-8 ./qz18-19 '$native_root/RUR_2019/'; echo \$? >'$work/native.exit'; sleep 600"
+start=$(date +%s)
+drive native "$work/native.txt"
+native_s=$(($(date +%s) - start))
+[[ "$(cat "$work/native.exit")" == 0 ]] || fail "native run ended with $(cat "$work/native.exit")"
+
+tmux -L "$socket" -u new-session -d -s wine -x 80 -y 25 \
+  "cd '$wine_dir/$drive_dir' && wine qz18-19.exe '$wine_new_root\\RUR_2019\\'; echo \$? >'$work/wine.exit'; sleep 600"
+start=$(date +%s)
+drive wine "$work/wine.txt"
+wine_s=$(($(date +%s) - start))
+[[ "$(cat "$work/wine.exit")" == 0 ]] || fail "wine run ended with $(cat "$work/wine.exit")"
+
+# The screens: the same once the roots are one text and "\" reads "/".
+normalise() {  # transcript root...
+  local file=$1
+  shift
+  local text
+  text=$(cat "$file")
+  for root in "$@"; do text=${text//"$root"/<ROOT>}; done
+  printf '%s\n' "${text//\\//}"
+}
+normalise "$work/native.txt" "$native_root" >"$work/native.norm"
+normalise "$work/wine.txt" "$wine_old_root" "$wine_new_root" >"$work/wine.norm"
+grep -q "Koniec pracy kopiera danych RUR_QZ na rok 2019" "$work/wine.norm" ||
+  fail "the wine run did not reach its end"
+if ! diff -u "$work/native.norm" "$work/wine.norm" >"$work/screens.diff"; then
+  head -60 "$work/screens.diff"
+  fail "the screens of the two runs differ"
+fi
+# The Windows run shows its paths with "\" only.
+if grep -oE 'Q:[^ ]*|\\\\qzserver[^ ]*' "$work/wine.txt" | grep -q '/'; then
+  fail "a path shown under wine holds \"/\""
+fi
+
+"$native_build/compare_offices" "$native_root/RUR_2019" "$wine_dir/$drive_dir/RUR_2019" \
+  "$native_root" "$wine_old_root" "$native_root" "$wine_new_root" || fail "the files written differ"
+# What the Windows run stored holds no "/" in a path either.
+if grep -rh --include=FIRMATXT.INI '^PATH2018=' "$wine_dir/$drive_dir/RUR_2019" | grep -q '/'; then
+  fail "a path stored under wine holds \"/\""
+fi
+
+echo "PASS ($(grep -c '^==== ' "$work/wine.txt") screens answered; native ${native_s} s, wine ${wine_s} s)"
