@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
 #include "copy/file_copy.h"
 #include "copy/record_copy.h"
-#include "platform/headless_console.h"
 #include "platform/posix_file_system.h"
+#include "run/context.h"
+#include "support/headless_console.h"
 #include "text/cp852.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/context.h"
 #include "firms/firm_list.h"
-#include "platform/headless_console.h"
 #include "platform/posix_file_system.h"
 #include "platform/real_clock.h"
+#include "run/context.h"
+#include "support/headless_console.h"
 #include "text/cp852.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "app/program.h"
 #include "firms/firm_list.h"
-#include "platform/key_script.h"
 #include "support/demo_office.h"
-#include "wizard/wizard_test_world.h"
+#include "support/key_script.h"
+#include "support/wizard_test_world.h"
 
 namespace qz {
 namespace {

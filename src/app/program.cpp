@@ -1,14 +1,14 @@
 #include "app/program.h"
 
-#include "app/context.h"
-#include "app/exit.h"
-#include "app/location.h"
 #include "firms/firm_list.h"
+#include "platform/exit_request.h"
+#include "run/context.h"
 #include "sharedfile/temp_dir.h"
 #include "text/cp852.h"
 #include "text/format.h"
 #include "transfer/firm_loop.h"
 #include "transfer/global_data.h"
+#include "wizard/location_file.h"
 #include "wizard/wizard.h"
 
 namespace qz {
@@ -39,6 +39,26 @@ Stages DefaultStages() {
   s.transfer_global_data = [](Context& ctx) { TransferGlobalData(ctx); };
   s.run_firm_transfers = [](Context& ctx) { RunFirmTransfers(ctx); };
   return s;
+}
+
+void ShowUsage(Context& ctx) {
+  const Text lines[] = {
+      "Program do kopiowania wybranych danych do nowego RUR_QZ."_cp,
+      "z wersji VO980 (2018) na DO990 (2019)"_cp,
+      Text(70, '\xC4'),
+      Text(),
+      "Uruchom qz18-19 [Katalog_danych_,2019]"_cp,
+      "gdzie:"_cp,
+      "Katalog danych - lokalizacja istniejącego katalogu na rok 2019"_cp,
+      "Katalogu w którym jest program qz18-19.EXE można umieścić"_cp,
+      "plik o nazwie qz18-19.LST w którym można w kolejnych wierszach"_cp,
+      "wpisać nazwy plików, jakie będą automatycznie kopiowane z katalogu"_cp,
+      "danych firmy na rok nastepny"_cp,
+      Text(),
+  };
+  for (const Text& line : lines) ctx.console.PrintLine(line);
+  ctx.log.WaitKey();
+  throw ExitRequest{0};
 }
 
 void StartUp(Context& ctx) {
@@ -74,12 +94,12 @@ void StartUp(Context& ctx) {
 
   // 7. The header and its rule.
   screen.SetCursorShape(CursorShape::kHidden);
-  ctx.log.SetColour(10);
+  ctx.log.SetColour(log_colour::kHighlight);
   ctx.log.Clear(true);
   ctx.log.Line(ProgramHeader());
-  ctx.log.SetColour(15);
+  ctx.log.SetColour(log_colour::kBright);
   ctx.log.Line(Text(80, '\xC4'));
-  ctx.log.SetColour(7);
+  ctx.log.SetColour(log_colour::kNormal);
 }
 
 void RunTransfers(Context& ctx, const Stages& stages) {

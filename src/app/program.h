@@ -37,6 +37,10 @@ int RunProgram(Platform& platform);
 /// run-state defaults, the header and its rule.
 void StartUp(Context& ctx);
 
+/// Writes the usage text as plain console lines, waits for a key and ends
+/// the process with exit code 0 (throws `ExitRequest`).
+[[noreturn]] void ShowUsage(Context& ctx);
+
 /// The run after the wizard: global data, firms, closing lines.
 void RunTransfers(Context& ctx, const Stages& stages);
 

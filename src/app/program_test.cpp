@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/exit.h"
+#include "platform/exit_request.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
 
@@ -175,6 +175,25 @@ TEST_F(ProgramTest, SlowModePausesBeforeTheEnd) {
   env.console.Type("Enter");
   EXPECT_EQ(RunProgram(env.ctx, stages), 0);
   EXPECT_EQ(env.clock.slept_ms(), 1000u);
+}
+
+TEST(StartUpTest, UsageTextThenKeyThenExit) {
+  TestEnv env;
+  env.console.TypeAhead("Enter \"x\"");
+  try {
+    ShowUsage(env.ctx);
+    FAIL() << "usage returned";
+  } catch (const ExitRequest& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+  const auto& lines = env.console.printed();
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0], "Program do kopiowania wybranych danych do nowego RUR_QZ.");
+  EXPECT_EQ(lines[2], Text(70, '\xC4'));
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[6], "Katalog danych - lokalizacja istniejącego katalogu na rok 2019"_cp);
+  EXPECT_EQ(lines[11], "");
+  EXPECT_EQ(env.console.pending(), 0u);
 }
 
 }  // namespace

@@ -10,11 +10,6 @@ struct CopyState {
   /// `OverwriteAnswer`: 0 ask for each target, -1 overwrite all following
   /// targets, +1 keep all following targets. Sticky for the whole run.
   int32_t overwrite_answer = 0;
-  /// `AppendToTarget`: set by the per-firm driver; when true and the target
-  /// has data, the record copiers append instead of asking.
-  bool append_to_target = false;
-  /// `RecordCounter`: counted by `CopyRecords` (reads and writes).
-  int32_t record_counter = 0;
 };
 
 }  // namespace qz

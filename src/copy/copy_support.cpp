@@ -1,14 +1,14 @@
 #include "copy/copy_support.h"
 
-#include "app/context.h"
+#include "copy/copy_env.h"
 
 namespace qz {
 namespace copy_detail {
 
-void LogFailure(Context& ctx, const Text& message, bool wait) {
-  ctx.log.SetColour(12);
+void LogFailure(CopyEnv& ctx, const Text& message, bool wait) {
+  ctx.log.SetColour(log_colour::kError);
   ctx.log.Line(message);
-  ctx.log.SetColour(7);
+  ctx.log.SetColour(log_colour::kNormal);
   if (wait) ctx.log.WaitKey();
 }
 

@@ -5,14 +5,14 @@
 
 namespace qz {
 
-struct Context;
+struct CopyEnv;
 
 /// Small routines the copiers share; not for use outside the copy engine.
 namespace copy_detail {
 
-/// Logs `message` in the error colour, then back to colour 7; when `wait`,
+/// Logs `message` in the error colour, then sets `log_colour::kNormal`; when `wait`,
 /// waits for a key so that the user sees the line.
-void LogFailure(Context& ctx, const Text& message, bool wait);
+void LogFailure(CopyEnv& ctx, const Text& message, bool wait);
 
 }  // namespace copy_detail
 }  // namespace qz

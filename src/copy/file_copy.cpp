@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
-#include "app/file_tests.h"
-#include "app/text_pass.h"
 #include "copy/buffered_file.h"
+#include "copy/copy_env.h"
 #include "copy/copy_support.h"
 #include "copy/text_file.h"
+#include "platform/file_queries.h"
 #include "text/cp852.h"
+#include "text/text_pass.h"
 
 namespace qz {
 
@@ -24,22 +24,22 @@ uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(
 
 }  // namespace
 
-bool AskOverwrite(Context& ctx, const Text& target) {
+bool AskOverwrite(CopyEnv& ctx, const Text& target) {
   int32_t& answer = ctx.copy.overwrite_answer;
   if (answer != 0) return answer == 1;
   ProgressLog& log = ctx.log;
-  log.SetColour(12);
+  log.SetColour(log_colour::kError);
   log.Line("Stwierdzono obecność pliku "_cp + target);
-  log.SetColour(14);
+  log.SetColour(log_colour::kWarning);
   log.Line(" W-wykonaj kopiownie (zastępując) [A-i wszystkie następne]  "_cp);
   log.Line(" Z-zostaw plik                    [N-i wszystkie następne] ?"_cp);
-  log.SetColour(15);
+  log.SetColour(log_colour::kBright);
   log.Write("---->  Z(n)/W(a)"_cp);
   uint8_t key = 0;
   do {
     key = Upper(log.WaitKey());
   } while (key != 'A' && key != 'N' && key != 'W' && key != 'Z');
-  log.SetColour(7);
+  log.SetColour(log_colour::kNormal);
   log.Line("");
   switch (key) {
     case 'A':
@@ -55,7 +55,7 @@ bool AskOverwrite(Context& ctx, const Text& target) {
   }
 }
 
-void CopyTextFile(Context& ctx, const Text& src, const Text& dst, const LineFilter& filter) {
+void CopyTextFile(CopyEnv& ctx, const Text& src, const Text& dst, const LineFilter& filter) {
   if (FileSizeOf(ctx.fs, src) == 0) return;
   std::unique_ptr<TextReader> in;
   if (TextReader::Open(ctx.fs, src, &in) != dos::kOk) {
@@ -72,9 +72,9 @@ void CopyTextFile(Context& ctx, const Text& src, const Text& dst, const LineFilt
     in->Close();
     return;
   }
-  ctx.log.SetColour(9);
+  ctx.log.SetColour(log_colour::kCopying);
   ctx.log.Line("Kopiuję plik "_cp + src);
-  ctx.log.SetColour(7);
+  ctx.log.SetColour(log_colour::kNormal);
 
   Text line;
   bool write_failed = false;
@@ -103,11 +103,11 @@ void CopyTextFile(Context& ctx, const Text& src, const Text& dst, const LineFilt
   out->Close();
 }
 
-void CopyWholeText(Context& ctx, const Text& src, const Text& dst) {
+void CopyWholeText(CopyEnv& ctx, const Text& src, const Text& dst) {
   CopyTextFile(ctx, src, dst, nullptr);
 }
 
-bool CopyBinaryFile(Context& ctx, const Text& src, const Text& dst, bool convert) {
+bool CopyBinaryFile(CopyEnv& ctx, const Text& src, const Text& dst, bool convert) {
   uint32_t size = FileSizeOf(ctx.fs, src);
   if (size == 0) return true;
   if (FileSizeOf(ctx.fs, dst) > 0 && AskOverwrite(ctx, dst)) return true;
@@ -122,9 +122,9 @@ bool CopyBinaryFile(Context& ctx, const Text& src, const Text& dst, bool convert
     LogFailure(ctx, "Błąd Utworzenia pliku "_cp + dst, true);
     return false;
   }
-  ctx.log.SetColour(9);
+  ctx.log.SetColour(log_colour::kCopying);
   ctx.log.Line("Kopiuję "_cp + src + "  " + std::to_string(size) + " bytów..."_cp);
-  ctx.log.SetColour(7);
+  ctx.log.SetColour(log_colour::kNormal);
 
   // Whole buffer loads are read and written at once; the block conversion
   // still sees one 2048-byte block at a time. A regular file gives less
@@ -163,7 +163,7 @@ bool CopyBinaryFile(Context& ctx, const Text& src, const Text& dst, bool convert
   return result;
 }
 
-void CopyWholeBinary(Context& ctx, const Text& src, const Text& dst) {
+void CopyWholeBinary(CopyEnv& ctx, const Text& src, const Text& dst) {
   CopyBinaryFile(ctx, src, dst, true);
 }
 

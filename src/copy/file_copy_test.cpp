@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "copy/buffered_file.h"
-#include "copy/copy_test_env.h"
+#include "support/copy_test_env.h"
 
 namespace qz {
 namespace {

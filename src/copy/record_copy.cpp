@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
-#include "app/file_tests.h"
-#include "app/text_pass.h"
 #include "copy/buffered_file.h"
+#include "copy/copy_env.h"
 #include "copy/copy_support.h"
 #include "copy/file_copy.h"
+#include "platform/file_queries.h"
 #include "text/cp852.h"
+#include "text/text_pass.h"
 
 namespace qz {
 
@@ -30,19 +30,19 @@ enum class Start { kCopy, kNothingToDo, kFailed };
 /// Everything before the first record: the missing-source line, the
 /// question about an existing target (or appending to it), opening both
 /// files and the "Kopiuje" line. On `kCopy` both files are open.
-Start OpenRecordFiles(Context& ctx, const Text& src, const Text& dst, uint16_t src_size,
-                      bool pause_after_title, RecordFiles* files) {
+Start OpenRecordFiles(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t src_size,
+                      bool append_to_target, bool pause_after_title, RecordFiles* files) {
   uint32_t size = FileSizeOf(ctx.fs, src);
   if (size == 0) {
-    ctx.log.SetColour(14);
+    ctx.log.SetColour(log_colour::kWarning);
     ctx.log.Line("Brak pliku źródłowego "_cp + src);
-    ctx.log.SetColour(7);
+    ctx.log.SetColour(log_colour::kNormal);
     ctx.log.SlowPause();
     return Start::kNothingToDo;
   }
   bool append = false;
   if (FileSizeOf(ctx.fs, dst) > 0) {
-    if (ctx.copy.append_to_target) {
+    if (append_to_target) {
       append = true;
     } else if (AskOverwrite(ctx, dst)) {
       return Start::kFailed;
@@ -72,17 +72,17 @@ Start OpenRecordFiles(Context& ctx, const Text& src, const Text& dst, uint16_t s
   }
   // A record size of 0 announces no records rather than dividing by zero.
   uint32_t count = src_size > 0 ? size / src_size : 0;
-  ctx.log.SetColour(9);
+  ctx.log.SetColour(log_colour::kCopying);
   ctx.log.Line("Kopiuje "_cp + src + "  " + std::to_string(count) + " pozycji ..."_cp);
   if (pause_after_title) ctx.log.SlowPause();
-  ctx.log.SetColour(7);
+  ctx.log.SetColour(log_colour::kNormal);
   return Start::kCopy;
 }
 
 /// Everything after the last record: the buffered rest of the target is
 /// written, both files are closed and their errors logged. The result is
 /// true when the whole source reached a target that closed without error.
-bool FinishRecordCopy(Context& ctx, const Text& src, const Text& dst, RecordFiles& files,
+bool FinishRecordCopy(CopyEnv& ctx, const Text& src, const Text& dst, RecordFiles& files,
                       BufferedWriter& out, bool copied, bool write_failed) {
   if (!write_failed && out.Flush() != dos::kOk) write_failed = true;
   if (write_failed) {
@@ -101,12 +101,13 @@ bool FinishRecordCopy(Context& ctx, const Text& src, const Text& dst, RecordFile
 
 }  // namespace
 
-bool CopyRecords(Context& ctx, const Text& src, const Text& dst, uint16_t rec_size,
-                 const RecordHook& hook) {
-  int32_t& counter = ctx.copy.record_counter;
+bool CopyRecords(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t rec_size,
+                 const RecordHook& hook, bool append_to_target, int32_t* record_counter) {
+  int32_t unused_counter = 0;
+  int32_t& counter = record_counter ? *record_counter : unused_counter;
   counter = 1;
   RecordFiles files;
-  switch (OpenRecordFiles(ctx, src, dst, rec_size, false, &files)) {
+  switch (OpenRecordFiles(ctx, src, dst, rec_size, append_to_target, false, &files)) {
     case Start::kNothingToDo:
       return true;
     case Start::kFailed:
@@ -147,10 +148,10 @@ bool CopyRecords(Context& ctx, const Text& src, const Text& dst, uint16_t rec_si
   return FinishRecordCopy(ctx, src, dst, files, out, copied, write_failed);
 }
 
-bool ConvertRecords(Context& ctx, const Text& src, const Text& dst, uint16_t src_size,
-                    uint16_t dst_size, const RecordConverter& conv) {
+bool ConvertRecords(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t src_size,
+                    uint16_t dst_size, const RecordConverter& conv, bool append_to_target) {
   RecordFiles files;
-  switch (OpenRecordFiles(ctx, src, dst, src_size, true, &files)) {
+  switch (OpenRecordFiles(ctx, src, dst, src_size, append_to_target, true, &files)) {
     case Start::kNothingToDo:
       return true;
     case Start::kFailed:

@@ -9,7 +9,7 @@
 
 namespace qz {
 
-struct Context;
+struct CopyEnv;
 
 /// Sees each record read by `CopyRecords` in place (the whole record
 /// buffer) and may change it; returns whether the record is written.
@@ -20,18 +20,20 @@ using RecordConverter = std::function<bool(ConstBytes in, Bytes out)>;
 
 /// Copies a file of `rec_size`-byte records through `hook` (none: every
 /// record unchanged); a short last record is written with its own length.
-/// Sets `ctx.copy.record_counter` to 1 and counts every read and write.
-/// An existing target with data is appended to when
-/// `ctx.copy.append_to_target`, else asked about. True when the source has
-/// no data or the whole source reached a target that closed without error;
-/// false when the target is kept or after a logged failure.
-bool CopyRecords(Context& ctx, const Text& src, const Text& dst, uint16_t rec_size,
-                 const RecordHook& hook);
+/// An existing target with data is appended to when `append_to_target`
+/// (`AppendToTarget`), else asked about. When `record_counter` is given it
+/// is set to 1 and counts every read and write (`RecordCounter`). True when
+/// the source has no data or the whole source reached a target that closed
+/// without error; false when the target is kept or after a logged failure.
+bool CopyRecords(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t rec_size,
+                 const RecordHook& hook, bool append_to_target = false,
+                 int32_t* record_counter = nullptr);
 /// Reads `src_size`-byte records and writes `dst_size`-byte records built by
 /// `conv` (none: nothing written). A short last record reaches `conv`
 /// padded with zeros. Target handling and result as `CopyRecords`.
-bool ConvertRecords(Context& ctx, const Text& src, const Text& dst, uint16_t src_size,
-                    uint16_t dst_size, const RecordConverter& conv);
+bool ConvertRecords(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t src_size,
+                    uint16_t dst_size, const RecordConverter& conv,
+                    bool append_to_target = false);
 /// The converter of 224-byte address records: copies the record unchanged.
 bool CopyAddressRecord(ConstBytes in, Bytes out);
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "copy/buffered_file.h"
-#include "copy/copy_test_env.h"
+#include "support/copy_test_env.h"
 
 namespace qz {
 namespace {
@@ -59,11 +59,11 @@ TEST(CopyRecordsTest, RecordCounterCountsReadsAndWrites) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.records << " records, keep " << c.keep);
     CopyTestEnv t;
-    t.ctx.copy.record_counter = 77;
+    t.record_counter = 77;
     t.env.WriteFile("src.dat", Records(c.records, 8));
     CopyRecords(t.ctx, t.Path("src.dat"), t.Path("dst.dat"), 8,
-                [&](Bytes) { return c.keep; });
-    EXPECT_EQ(t.ctx.copy.record_counter, c.counter);
+                [&](Bytes) { return c.keep; }, false, &t.record_counter);
+    EXPECT_EQ(t.record_counter, c.counter);
   }
 }
 
@@ -123,7 +123,7 @@ TEST(ConvertRecordsTest, ConverterDecidesWhatIsWritten) {
                                return n++ % 3 != 2;
                              }));
   EXPECT_EQ(t.env.ReadFile("dst.dat"), std::string("A\0ABCDED", 8));
-  EXPECT_EQ(t.ctx.copy.record_counter, 0);  // not touched
+  EXPECT_EQ(t.record_counter, 0);  // not touched
 }
 
 TEST(ConvertRecordsTest, NoConverterLeavesEmptyTarget) {
@@ -133,9 +133,8 @@ TEST(ConvertRecordsTest, NoConverterLeavesEmptyTarget) {
   EXPECT_TRUE(t.env.Exists("dst.dat"));
   EXPECT_EQ(t.env.ReadFile("dst.dat"), "");
 
-  t.ctx.copy.append_to_target = true;
   t.env.WriteFile("old.dat", "OLD");
-  EXPECT_TRUE(ConvertRecords(t.ctx, t.Path("src.dat"), t.Path("old.dat"), 4, 4, nullptr));
+  EXPECT_TRUE(ConvertRecords(t.ctx, t.Path("src.dat"), t.Path("old.dat"), 4, 4, nullptr, true));
   EXPECT_EQ(t.env.ReadFile("old.dat"), "OLD");
 }
 
@@ -180,8 +179,10 @@ TEST(CopyAddressRecordTest, CopiesTheWholeRecord) {
 class RecordCopierTest : public testing::TestWithParam<bool> {
  protected:
   bool Copy(CopyTestEnv& t, const std::string& src, const std::string& dst) {
-    if (GetParam()) return CopyRecords(t.ctx, t.Path(src), t.Path(dst), 4, nullptr);
-    return ConvertRecords(t.ctx, t.Path(src), t.Path(dst), 4, 4, Identity);
+    if (GetParam()) {
+      return CopyRecords(t.ctx, t.Path(src), t.Path(dst), 4, nullptr, t.append_to_target);
+    }
+    return ConvertRecords(t.ctx, t.Path(src), t.Path(dst), 4, 4, Identity, t.append_to_target);
   }
 };
 
@@ -200,7 +201,7 @@ TEST_P(RecordCopierTest, MissingOrEmptySourceIsReported) {
 
 TEST_P(RecordCopierTest, AppendsToATargetWithData) {
   CopyTestEnv t;
-  t.ctx.copy.append_to_target = true;
+  t.append_to_target = true;
   t.env.WriteFile("src.dat", Records(2, 4));
   t.env.WriteFile("dst.dat", "OLD!");
   t.env.WriteFile("empty.dat", "");
@@ -256,7 +257,7 @@ TEST_P(RecordCopierTest, EachFailureIsReported) {
     // 3.5 buffers of records, so that reads and writes happen mid-file.
     t.env.WriteFile("src.dat", Records(static_cast<int>(kIoBufferSize * 7 / 8), 4));
     if (c.append) {
-      t.ctx.copy.append_to_target = true;
+      t.append_to_target = true;
       t.env.WriteFile("dst.dat", "OLD!");
     }
     t.env.fs.FailNth(c.op, c.nth, dos::kAccessDenied);

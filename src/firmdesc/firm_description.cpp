@@ -1,10 +1,9 @@
 #include "firmdesc/firm_description.h"
 
-#include "app/context.h"
-#include "app/exit.h"
 #include "firmdesc/ini_file.h"
-#include "sharedfile/box_text.h"
+#include "platform/exit_request.h"
 #include "text/cp852.h"
+#include "ui/box_text.h"
 #include "ui/message_box.h"
 
 namespace qz {
@@ -200,7 +199,7 @@ FieldValue* FirmDescription::Find(TextView section, TextView key) {
   return nullptr;
 }
 
-bool FirmDescriptionFile(Context& ctx, const Text& path, bool write, FirmDescription& info) {
+bool FirmDescriptionFile(DescriptionEnv& ctx, const Text& path, bool write, FirmDescription& info) {
   std::unique_ptr<IniFile> ini = IniFile::Open(ctx.fs, path, write);
   if (!write) info = FirmDescription();
   if (!ini) {
@@ -219,11 +218,12 @@ bool FirmDescriptionFile(Context& ctx, const Text& path, bool write, FirmDescrip
   return true;
 }
 
-void CarryFirmDescription(Context& ctx, const Text& source_file, const Text& target_file) {
+void CarryFirmDescription(DescriptionEnv& ctx, const Text& source_file, const Text& target_file,
+                          const Text& firm_source_path) {
   FirmDescription info;
   FirmDescriptionFile(ctx, source_file, false, info);
   info.Find("RUR", "PATH" + std::to_string(kWorkingYear - 1))->text =
-      ctx.firm.firm_source_path.substr(0, kMaxFirmSourcePath);
+      firm_source_path.substr(0, kMaxFirmSourcePath);
   FirmDescriptionFile(ctx, target_file, true, info);
 }
 

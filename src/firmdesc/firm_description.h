@@ -4,12 +4,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "text/format.h"
 #include "text/text.h"
+#include "ui/progress_log.h"
+#include "ui/ui.h"
 
 namespace qz {
 
-struct Context;
+/// What the firm description works with: the file system, the error box
+/// of a file it cannot use and the progress log of a failed rewrite.
+struct DescriptionEnv {
+  FileSystem& fs;
+  Ui& ui;
+  ProgressLog& log;
+};
 
 /// How a key of the firm description file holds its value.
 enum class FieldType : uint8_t {
@@ -58,15 +67,16 @@ struct FirmDescription {
 /// opened, created or locked shows the error box "Błąd odczytu danych
 /// firmy" and ends the process (`ExitRequest{1}`); a failed rewrite is
 /// reported in the progress log and the run goes on.
-bool FirmDescriptionFile(Context& ctx, const Text& path, bool write, FirmDescription& info);
+bool FirmDescriptionFile(DescriptionEnv& ctx, const Text& path, bool write, FirmDescription& info);
 
 /// Carries the firm description file "FIRMATXT.INI" into the new year:
 /// every known key is read from `source_file` (the old firm directory's file;
-/// a missing file gives the defaults), PATH2018 is set to the firm's old
-/// directory, and every known key is written into `target_file`, keeping the
+/// a missing file gives the defaults), PATH2018 is set to `firm_source_path`
+/// (the firm's old directory, `FirmSourcePath`), and every known key is written into `target_file`, keeping the
 /// target's own unknown lines. A target that cannot be opened, created or
 /// locked shows an error box and ends the process (`ExitRequest{1}`).
-void CarryFirmDescription(Context& ctx, const Text& source_file, const Text& target_file);
+void CarryFirmDescription(DescriptionEnv& ctx, const Text& source_file, const Text& target_file,
+                          const Text& firm_source_path);
 
 }  // namespace qz
 

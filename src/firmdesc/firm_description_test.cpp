@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
-#include "app/exit.h"
 #include "firmdesc/ini_file.h"
+#include "platform/exit_request.h"
+#include "run/context.h"
 #include "support/child_process.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
@@ -19,12 +19,12 @@ namespace {
 struct Carry : TestEnv {
   Carry() {
     WriteFile("new/F1/.keep", "");
-    ctx.firm.firm_source_path = Path("old/F1");
   }
   void Old(const std::string& text) { WriteFile("old/F1/FIRMATXT.INI", text); }
   void New(const std::string& text) { WriteFile("new/F1/FIRMATXT.INI", text); }
   void Run() {
-    CarryFirmDescription(ctx, Path("old/F1/FIRMATXT.INI"), Path("new/F1/FIRMATXT.INI"));
+    CarryFirmDescription(ctx, Path("old/F1/FIRMATXT.INI"), Path("new/F1/FIRMATXT.INI"),
+                         Path("old/F1"));
   }
   std::string Result() const { return ReadFile("new/F1/FIRMATXT.INI"); }
   /// The lines of the written file from "[name]" to the blank line after it.

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "app/context.h"
-#include "app/exit.h"
-#include "app/file_tests.h"
-#include "sharedfile/box_text.h"
+#include "firms/firms_env.h"
+#include "platform/exit_request.h"
+#include "platform/file_queries.h"
 #include "sharedfile/file_mode.h"
 #include "text/cp852.h"
+#include "ui/box_text.h"
 #include "ui/message_box.h"
 
 namespace qz {
@@ -19,8 +19,7 @@ constexpr int kFatalExit = 1;
 
 }  // namespace
 
-void DetectFirms(Context& ctx, FirmTable& table) {
-  const YearPaths& paths = ctx.run.paths;
+void DetectFirms(FirmsEnv& ctx, FirmTable& table) {
   const Text& list_name = ctx.firms.list_name;
   table.Clear();
   ctx.log.Clear(false);
@@ -28,7 +27,7 @@ void DetectFirms(Context& ctx, FirmTable& table) {
   ctx.log.Line("");
 
   // Exclusive: nobody may change the list while it is read.
-  const Text list_path = paths.source_root + list_name;
+  const Text list_path = ctx.source_root + list_name;
   std::unique_ptr<File> file;
   SetFileMode(ctx, open_mode::kRead | open_mode::kExclusive);
   int err = OpenInFileMode(ctx, list_path, &file);
@@ -75,9 +74,9 @@ void DetectFirms(Context& ctx, FirmTable& table) {
     if (!IsPlainDirName(dir)) {
       ctx.log.Line("Niepoprawny katalog " + dir + " dla firmy " + name);
       repair = true;
-    } else if (DirExists(ctx.fs, paths.target_root + dir)) {
+    } else if (DirExists(ctx.fs, ctx.target_root + dir)) {
       ctx.log.Line("Odnaleziono katalog docelowy " + dir + " dla firmy " + name);
-    } else if (!DirExists(ctx.fs, paths.source_root + dir)) {
+    } else if (!DirExists(ctx.fs, ctx.source_root + dir)) {
       ctx.log.Line("Brak katalogu zródłowego    "_cp + dir + " dla firmy " + name);
       repair = true;
     } else {

@@ -5,14 +5,14 @@
 
 namespace qz {
 
-struct Context;
+struct FirmsEnv;
 
 /// Reads the old installation's firm list (opened exclusively) into
 /// `table`: every firm whose directory exists in the old installation and
 /// not yet in the new one, at most 2048, in file order, each selected. Every
 /// firm left out is logged. A list that cannot be opened, whose size cannot
 /// be read or that is empty ends the process (`ExitRequest{1}`).
-void DetectFirms(Context& ctx, FirmTable& table);
+void DetectFirms(FirmsEnv& ctx, FirmTable& table);
 
 }  // namespace qz
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
-#include "app/exit.h"
 #include "firms/firm_list.h"
+#include "platform/exit_request.h"
+#include "run/context.h"
 #include "support/child_process.h"
 #include "support/test_env.h"
 #include "text/cp852.h"

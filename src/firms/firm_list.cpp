@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/context.h"
+#include "firms/firms_env.h"
+#include "platform/switches.h"
 #include "text/format.h"
 #include "text/polish.h"
 
@@ -14,7 +15,7 @@ Text FirmListKey(ConstBytes rec) {
          PadRight(firm_list::kInfoMax, FirmInfo(rec));
 }
 
-FirmListFile::FirmListFile(Context& ctx, const Text& name)
+FirmListFile::FirmListFile(SharedEnv& ctx, const Text& name)
     : SharedFile(ctx, name, firm_list::kRecordSize) {
   for (int c = 0; c < 256; ++c) {
     weight_[static_cast<std::size_t>(c)] = CollationWeight(UpCasePL(static_cast<uint8_t>(c)));
@@ -46,18 +47,10 @@ int16_t FirmListFile::Compare(ConstBytes existing, ConstBytes added) {
 }
 
 Text FirmListSwitch(const ProcessInfo& process) {
-  static constexpr TextView kName = "KPRSPIS:";
-  for (std::size_t i = 1; i < process.args.size(); ++i) {
-    TextView arg = process.args[i];
-    if (!arg.empty() && (arg[0] == '/' || arg[0] == '-')) arg.remove_prefix(1);
-    if (arg.size() >= kName.size() && UpperPL(arg.substr(0, kName.size())) == kName) {
-      return Text(arg.substr(kName.size()));
-    }
-  }
-  return Text();
+  return SwitchValue(process, 1, "KPRSPIS:");
 }
 
-void SetFirmListName(Context& ctx) {
+void SetFirmListName(FirmsEnv& ctx) {
   Text name = FirmListSwitch(ctx.process);
   if (name.empty()) name = ctx.process.GetEnv("KPRSPIS");
   if (!name.empty()) ctx.firms.list_name = name.substr(0, firm_list::kMaxListName);

@@ -10,7 +10,7 @@
 
 namespace qz {
 
-struct Context;
+struct FirmsEnv;
 struct ProcessInfo;
 
 /// `FirmListRecord`: one firm of a firm list file, 103 bytes, no header.
@@ -40,12 +40,12 @@ Text FirmListKey(ConstBytes rec);
 Text FirmListSwitch(const ProcessInfo& process);
 /// Sets `ctx.firms.list_name` from the switch, else from the environment
 /// variable "KPRSPIS", else leaves "SPISFIRM.DAT"; cut to 12 characters.
-void SetFirmListName(Context& ctx);
+void SetFirmListName(FirmsEnv& ctx);
 
 /// A firm list file opened for shared use, kept in key order.
 class FirmListFile : public SharedFile {
  public:
-  FirmListFile(Context& ctx, const Text& name);
+  FirmListFile(SharedEnv& ctx, const Text& name);
   Text KeyOf(ConstBytes rec) override { return FirmListKey(rec); }
   /// The order of the upper-cased keys, compared in place: an insertion
   /// into a long list compares the new firm with every firm after it.

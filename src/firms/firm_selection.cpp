@@ -1,7 +1,7 @@
 #include "firms/firm_selection.h"
 
-#include "app/context.h"
 #include "firms/detect_firms.h"
+#include "firms/firms_env.h"
 #include "platform/keys.h"
 #include "text/cp852.h"
 #include "text/format.h"
@@ -98,7 +98,7 @@ std::unique_ptr<DialogPage> NewFirmSelectionPage(Ui& ui, FirmTable& table) {
   return page;
 }
 
-bool ChooseFirms(Context& ctx, FirmTable& table) {
+bool ChooseFirms(FirmsEnv& ctx, FirmTable& table) {
   DetectFirms(ctx, table);
   if (table.count() == 0) return false;
   std::unique_ptr<DialogPage> page = NewFirmSelectionPage(ctx.ui, table);

@@ -9,7 +9,7 @@
 
 namespace qz {
 
-struct Context;
+struct FirmsEnv;
 class DialogPage;
 class Ui;
 
@@ -33,7 +33,7 @@ std::unique_ptr<DialogPage> NewFirmSelectionPage(Ui& ui, FirmTable& table);
 /// Detects the firms into `table` and lets the user tick the ones to carry
 /// over (all are ticked at first). True only when the user started the
 /// transfer with F5; false without a page when no firm was found.
-bool ChooseFirms(Context& ctx, FirmTable& table);
+bool ChooseFirms(FirmsEnv& ctx, FirmTable& table);
 
 }  // namespace qz
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
 #include "firms/firm_list.h"
+#include "run/context.h"
 #include "support/test_env.h"
 #include "support/ui_world.h"
 #include "text/cp852.h"

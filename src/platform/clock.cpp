@@ -2,25 +2,12 @@
 
 namespace qz {
 
-VirtualClock::VirtualClock(LocalTime start) : start_(start) {}
-
-void VirtualClock::SleepMs(int ms) {
-  if (ms <= 0) return;
-  now_ms_ += static_cast<uint64_t>(ms);
-  slept_ms_ += static_cast<uint64_t>(ms);
+uint32_t PackedNow(const LocalTime& t) {
+  uint32_t date = static_cast<uint32_t>((t.year - 1980) * 512 + t.month * 32 + t.day) & 0xFFFF;
+  uint32_t time = static_cast<uint32_t>(t.hour * 2048 + t.minute * 32 + t.second / 2) & 0xFFFF;
+  return date << 16 | time;
 }
 
-LocalTime VirtualClock::Now() {
-  // Only the time of day moves; tests never run across midnight.
-  LocalTime t = start_;
-  uint64_t total_cs = (uint64_t(t.hour) * 3600 + t.minute * 60 + t.second) * 100 +
-                      t.hundredths + now_ms_ / 10;
-  t.hundredths = static_cast<int>(total_cs % 100);
-  uint64_t s = total_cs / 100;
-  t.second = static_cast<int>(s % 60);
-  t.minute = static_cast<int>((s / 60) % 60);
-  t.hour = static_cast<int>((s / 3600) % 24);
-  return t;
-}
+uint32_t PackedNow(Clock& clock) { return PackedNow(clock.Now()); }
 
 }  // namespace qz

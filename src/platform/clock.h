@@ -23,23 +23,10 @@ class Clock {
   virtual void SleepMs(int ms) = 0;
 };
 
-/// A clock for tests: starts at a fixed local time and moves only when the
-/// program sleeps (or the test advances it).
-class VirtualClock : public Clock {
- public:
-  explicit VirtualClock(LocalTime start = LocalTime{2019, 1, 2, 10, 0, 0, 0, 3});
-  LocalTime Now() override;
-  uint64_t MonotonicMs() override { return now_ms_; }
-  void SleepMs(int ms) override;
-  void Advance(uint64_t ms) { now_ms_ += ms; }
-  /// Total milliseconds slept by the program.
-  uint64_t slept_ms() const { return slept_ms_; }
-
- private:
-  LocalTime start_;
-  uint64_t now_ms_ = 0;
-  uint64_t slept_ms_ = 0;
-};
+/// Date and time in the packed DOS form: high word (year - 1980) * 512 +
+/// month * 32 + day, low word hour * 2048 + minute * 32 + second / 2.
+uint32_t PackedNow(const LocalTime& t);
+uint32_t PackedNow(Clock& clock);
 
 }  // namespace qz
 

@@ -361,10 +361,18 @@ TEST_F(FsContractTest, RacingExclusiveOpensNeverOverlap) {
   const Text path = env.Path("race.dat");
   // Two opens that register at the same moment may both fail; like the
   // program's own retry loop, each side backs off (by a different pause, so
-  // that the two cannot stay in step) before it tries again.
-  auto run = [&](int rounds, int backoff_us) {
+  // that the two cannot stay in step) before it tries again. Each side makes
+  // its rounds and then goes on until it has been inside a few times, so that
+  // a loaded machine that starves one side for a while cannot decide the
+  // result; only the time limit ends a side that never gets in.
+  constexpr int kRounds = 300;
+  constexpr int kMinEntries = 20;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto run = [&](int backoff_us) {
     int overlaps = 0, entered = 0;
-    for (int i = 0; i < rounds; ++i) {
+    for (int i = 0; (i < kRounds || entered < kMinEntries) &&
+                    std::chrono::steady_clock::now() < deadline;
+         ++i) {
       std::unique_ptr<File> f;
       if (fs.Open(path, Access::kReadWrite, Sharing::kExclusive, &f) != 0) {
         std::this_thread::sleep_for(std::chrono::microseconds(backoff_us));
@@ -383,9 +391,15 @@ TEST_F(FsContractTest, RacingExclusiveOpensNeverOverlap) {
     }
     return std::pair(overlaps, entered);
   };
-  ChildProcess other([&] { return run(300, 70).first == 0 ? 0 : 1; }, false);
+  // 1: the other side saw an overlap; 2: it never got in before the limit.
+  ChildProcess other(
+      [&] {
+        auto [other_overlaps, other_entered] = run(70);
+        return other_overlaps != 0 ? 1 : other_entered == 0 ? 2 : 0;
+      },
+      false);
   other.Go();
-  auto [overlaps, entered] = run(300, 130);
+  auto [overlaps, entered] = run(130);
   EXPECT_EQ(other.Result(), 0);
   EXPECT_EQ(overlaps, 0);
   EXPECT_GT(entered, 0);

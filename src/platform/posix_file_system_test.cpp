@@ -4,6 +4,7 @@
 #include "platform/posix_file_system.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/virtual_clock.h"
 #include "text/cp852.h"
 
 namespace qz {

@@ -2,20 +2,20 @@
 
 #include <vector>
 
-#include "app/context.h"
+#include "sharedfile/shared_env.h"
 
 namespace qz {
 
-void SetFileMode(Context& ctx, uint8_t mode) {
+void SetFileMode(SharedEnv& ctx, uint8_t mode) {
   ctx.shared.remembered_mode = ctx.shared.open_mode;
   ctx.shared.open_mode = mode;
 }
 
-void RestoreFileMode(Context& ctx) {
+void RestoreFileMode(SharedEnv& ctx) {
   if (ctx.shared.remembered_mode) ctx.shared.open_mode = *ctx.shared.remembered_mode;
 }
 
-int OpenInFileMode(Context& ctx, const Text& path, std::unique_ptr<File>* out) {
+int OpenInFileMode(SharedEnv& ctx, const Text& path, std::unique_ptr<File>* out) {
   uint8_t mode = ctx.shared.open_mode;
   Access access = Access::kReadWrite;
   switch (mode & 0x07) {

@@ -9,15 +9,15 @@
 
 namespace qz {
 
-struct Context;
+struct SharedEnv;
 
 /// Remembers the current process-wide open mode (one slot, not a stack) and
 /// makes `mode` current.
-void SetFileMode(Context& ctx, uint8_t mode);
+void SetFileMode(SharedEnv& ctx, uint8_t mode);
 /// Makes the mode remembered by the last `SetFileMode` current again.
-void RestoreFileMode(Context& ctx);
+void RestoreFileMode(SharedEnv& ctx);
 /// Opens the existing file `path` in the current open mode; a DOS error number.
-int OpenInFileMode(Context& ctx, const Text& path, std::unique_ptr<File>* out);
+int OpenInFileMode(SharedEnv& ctx, const Text& path, std::unique_ptr<File>* out);
 
 /// Locks byte 0 (length 1) of an open file; true on success.
 bool LockFirstByte(File& file);

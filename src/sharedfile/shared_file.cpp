@@ -4,13 +4,13 @@
 #include <cstring>
 #include <vector>
 
-#include "app/context.h"
-#include "app/exit.h"
-#include "sharedfile/box_text.h"
+#include "platform/exit_request.h"
 #include "sharedfile/file_mode.h"
+#include "sharedfile/shared_env.h"
 #include "sharedfile/temp_dir.h"
 #include "text/cp852.h"
 #include "text/polish.h"
+#include "ui/box_text.h"
 #include "ui/message_box.h"
 #include "ui/ui.h"
 #include "ui/wait_box.h"
@@ -27,7 +27,7 @@ constexpr std::size_t kInsertChunkBytes = 64 * 1024;
 
 }  // namespace
 
-void IoFatal(Context& ctx, const Text& what) {
+void IoFatal(SharedEnv& ctx, const Text& what) {
   Text text = BoxText({Centred("Poważny BŁĄD I/O."_cp), Centred(what), "",
                        Centred("Czy KONTYNUOWAĆ PRACĘ ?"_cp)});
   if (MessageBoxAt(ctx.ui, text, box::kError | box::kYesButton | box::kNoButton) != cmd::kYes) {
@@ -35,7 +35,7 @@ void IoFatal(Context& ctx, const Text& what) {
   }
 }
 
-SharedFile::SharedFile(Context& ctx, const Text& name, uint16_t rec_size)
+SharedFile::SharedFile(SharedEnv& ctx, const Text& name, uint16_t rec_size)
     : ctx_(ctx),
       name_(name.substr(0, kMaxName)),
       open_mode_(open_mode::kReadWrite | open_mode::kDenyNone),

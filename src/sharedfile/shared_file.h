@@ -10,7 +10,7 @@
 
 namespace qz {
 
-struct Context;
+struct SharedEnv;
 
 /// How `SharedFile::Open` finds or makes its file.
 enum class OpenKind : uint8_t {
@@ -31,7 +31,7 @@ enum class RetryMode : uint8_t {
 /// The operation ends the process with exit code 255 unless the user
 /// chooses to go on: a serious I/O error on a shared file. `what` names the
 /// failed step.
-void IoFatal(Context& ctx, const Text& what);
+void IoFatal(SharedEnv& ctx, const Text& what);
 
 /// A file of fixed-size records that other workstations may hold open: it
 /// is opened read-write deny-none, waits while others hold it, locks the
@@ -47,7 +47,7 @@ class SharedFile {
   enum State : uint8_t { kClosed = 0, kOpened = 1, kCreated = 2, kTempCreated = 3 };
 
   /// `Init`: binds `name` (cut to 79 characters); a record size of 0 becomes 1.
-  SharedFile(Context& ctx, const Text& name, uint16_t rec_size);
+  SharedFile(SharedEnv& ctx, const Text& name, uint16_t rec_size);
   /// Closes quietly what `Done` did not close.
   virtual ~SharedFile();
   SharedFile(const SharedFile&) = delete;
@@ -105,7 +105,7 @@ class SharedFile {
   bool insert_showed_progress() const { return insert_showed_progress_; }
 
  protected:
-  Context& ctx() { return ctx_; }
+  SharedEnv& ctx() { return ctx_; }
 
  private:
   enum class Op { kOpen, kLock, kUnlock };
@@ -117,7 +117,7 @@ class SharedFile {
   /// writing them in chunks; returns the place.
   int32_t MakeRoom(int32_t count, ConstBytes rec, class WaitBox* box);
 
-  Context& ctx_;
+  SharedEnv& ctx_;
   std::unique_ptr<File> file_;
   Text name_;
   uint8_t open_mode_;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/exit.h"
+#include "platform/exit_request.h"
 #include "platform/native_platform.h"
 #include "sharedfile/file_mode.h"
 #include "support/child_process.h"

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "app/context.h"
+#include "sharedfile/shared_env.h"
 
 namespace qz {
 
@@ -31,7 +31,7 @@ bool AnyNameExists(FileSystem& fs, const Text& path) {
 
 }  // namespace
 
-void FindTempDir(Context& ctx) {
+void FindTempDir(SharedEnv& ctx) {
   for (const char* var : {"qzTEMP", "RODIVU", "TEMP", "TMP"}) {
     Text value = ctx.process.GetEnv(var);
     if (!value.empty() && IsDirectory(ctx.fs, value)) {
@@ -43,7 +43,7 @@ void FindTempDir(Context& ctx) {
   if (ctx.fs.CurrentDir(&current) == dos::kOk) ctx.shared.temp_dir = current.substr(0, kMaxTempDir);
 }
 
-Text MakeTempName(Context& ctx, const Text& dir, const Text& ext) {
+Text MakeTempName(SharedEnv& ctx, const Text& dir, const Text& ext) {
   Text base = dir.empty() ? ctx.shared.temp_dir : dir;
   if (!base.empty() && !EndsWithPathSep(base)) base.push_back(kPathSep);
   LocalTime t = ctx.clock.Now();

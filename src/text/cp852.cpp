@@ -50,22 +50,14 @@ Text Utf8ToCp852(std::string_view utf8, char replacement) {
   const ReverseTable& rev = Reverse();
   size_t i = 0;
   while (i < utf8.size()) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
     char32_t cp = 0;
-    int extra = 0;
-    if (c < 0x80) { cp = c; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-    else { out.push_back(replacement); ++i; continue; }
-    bool ok = i + extra < utf8.size() || extra == 0;
-    for (int k = 1; ok && k <= extra; ++k) {
-      unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (cc & 0x3F);
+    int n = DecodeUtf8(utf8, i, &cp);
+    if (n == 0) {
+      out.push_back(replacement);
+      ++i;
+      continue;
     }
-    if (!ok) { out.push_back(replacement); ++i; continue; }
-    i += 1 + extra;
+    i += static_cast<std::size_t>(n);
     if (cp < rev.bytes.size() && rev.present[cp]) {
       out.push_back(static_cast<char>(rev.bytes[cp]));
     } else {

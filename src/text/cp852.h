@@ -78,6 +78,35 @@ constexpr bool UnicodeToCp852(char32_t c, uint8_t* out) {
   return false;
 }
 
+/// Decodes the UTF-8 sequence that starts at `s[i]` into `*cp`: the number
+/// of bytes it takes, 0 for a malformed or cut-off sequence.
+constexpr int DecodeUtf8(std::string_view s, std::size_t i, char32_t* cp) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  int extra = 0;
+  if (c < 0x80) {
+    *cp = c;
+    return 1;
+  } else if ((c & 0xE0) == 0xC0) {
+    *cp = c & 0x1F;
+    extra = 1;
+  } else if ((c & 0xF0) == 0xE0) {
+    *cp = c & 0x0F;
+    extra = 2;
+  } else if ((c & 0xF8) == 0xF0) {
+    *cp = c & 0x07;
+    extra = 3;
+  } else {
+    return 0;
+  }
+  if (i + static_cast<std::size_t>(extra) >= s.size()) return 0;
+  for (int k = 1; k <= extra; ++k) {
+    unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+    if ((cc & 0xC0) != 0x80) return 0;
+    *cp = (*cp << 6) | (cc & 0x3F);
+  }
+  return 1 + extra;
+}
+
 /// Decodes UTF-8 into CP852. Characters without a CP852 byte, and malformed
 /// sequences, become `replacement`.
 Text Utf8ToCp852(std::string_view utf8, char replacement = '?');
@@ -120,21 +149,13 @@ template <std::size_t N>
 constexpr Converted Convert(const Utf8Literal<N>& lit) {
   static_assert(N <= 512, "literal too long for a CP852 message");
   Converted out;
+  const std::string_view utf8(lit.bytes, N - 1);
   std::size_t i = 0;
-  while (i + 1 < N) {
-    unsigned char c = static_cast<unsigned char>(lit.bytes[i]);
+  while (i < utf8.size()) {
     char32_t cp = 0;
-    int extra = 0;
-    if (c < 0x80) { cp = c; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-    else throw std::logic_error("malformed UTF-8 in a CP852 literal");
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k + 1 >= N) throw std::logic_error("truncated UTF-8 in a CP852 literal");
-      cp = (cp << 6) | (static_cast<unsigned char>(lit.bytes[i + k]) & 0x3F);
-    }
-    i += 1 + extra;
+    int n = DecodeUtf8(utf8, i, &cp);
+    if (n == 0) throw std::logic_error("malformed UTF-8 in a CP852 literal");
+    i += static_cast<std::size_t>(n);
     uint8_t b = 0;
     if (!UnicodeToCp852(cp, &b)) throw std::logic_error("character without a CP852 byte");
     out.bytes[out.size++] = static_cast<char>(b);

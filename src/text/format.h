@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/clock.h"
 #include "text/record_fields.h"
 #include "text/text.h"
 
@@ -81,11 +80,6 @@ inline bool CompNegative(int64_t a) { return a < 0; }
 
 /// True when every bit of `mask` is set in `value` (always for mask 0).
 inline bool FlagSet(uint32_t value, uint32_t mask) { return (value & mask) == mask; }
-
-/// Date and time in the packed DOS form: high word (year - 1980) * 512 +
-/// month * 32 + day, low word hour * 2048 + minute * 32 + second / 2.
-uint32_t PackedNow(const LocalTime& t);
-uint32_t PackedNow(Clock& clock);
 
 }  // namespace qz
 

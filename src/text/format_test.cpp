@@ -162,13 +162,5 @@ TEST(FormatTest, FlagSet) {
   EXPECT_FALSE(FlagSet(0x06D7, 0x000C));
 }
 
-TEST(FormatTest, PackedNow) {
-  LocalTime t{2019, 3, 5, 13, 45, 59, 0, 2};
-  uint32_t want = ((39u * 512 + 3 * 32 + 5) << 16) | (13u * 2048 + 45 * 32 + 29);
-  EXPECT_EQ(PackedNow(t), want);
-  VirtualClock clock(t);
-  EXPECT_EQ(PackedNow(clock), want);
-}
-
 }  // namespace
 }  // namespace qz

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
-#include "app/file_tests.h"
+#include "platform/file_queries.h"
 #include "text/cp852.h"
 #include "text/format.h"
 #include "text/polish.h"
+#include "text/record_moves.h"
 #include "transfer/firm_files.h"
-#include "transfer/record_moves.h"
+#include "transfer/transfer_context.h"
 #include "ui/message_box.h"
 
 namespace qz {
@@ -52,8 +52,8 @@ constexpr std::size_t kVatFlag = 117;
 constexpr std::size_t kVatProportion = 118;
 
 // Asks which old file to use when both exist; true for the 2019 file.
-bool AskUse2019(Context& ctx) {
-  ctx.log.SetColour(12);
+bool AskUse2019(TransferContext& ctx) {
+  ctx.log.SetColour(log_colour::kError);
   ctx.log.Line("Występują dane ROCZNE za rok 2018 i 2019 !"_cp);
   ctx.log.Line("Wybierz z których skrzystać :"_cp);
   ctx.log.Write(" B-2018 N-2019, A-wszyskie następne na N  (B/N/A) ? "_cp);
@@ -83,7 +83,7 @@ int ParseProportion(const Text& answer) {
   return v <= 100 ? v : -1;
 }
 
-uint16_t AskVatProportion(Context& ctx, AnnualSource source, ConstBytes in) {
+uint16_t AskVatProportion(TransferContext& ctx, AnnualSource source, ConstBytes in) {
   Text text = "Firma rozliczała  VAT w proporcji "_cp;
   if (source == AnnualSource::k2018) text += IntToText(GetU16(in, kVatProportion)) + "%";
   text += "\ra zakładana na 2019 wynosi 0% ?\rPodaj właściwą:"_cp;
@@ -97,7 +97,7 @@ uint16_t AskVatProportion(Context& ctx, AnnualSource source, ConstBytes in) {
   }
 }
 
-void BuildRecord1(Context& ctx, AnnualSource source, ConstBytes in, Bytes out) {
+void BuildRecord1(TransferContext& ctx, AnnualSource source, ConstBytes in, Bytes out) {
   BuildAnnualRecord(1, source, in, out);
   ctx.firm.vat_by_proportion = GetU8(out, kVatFlag) != 0;
   ctx.firm.vat_proportion = GetU16(out, kVatProportion);
@@ -150,9 +150,9 @@ void BuildAnnualRecord(int index, AnnualSource source, ConstBytes in, Bytes out)
   }
 }
 
-void ConvertAnnualSettings(Context& ctx) {
+void ConvertAnnualSettings(TransferContext& ctx) {
   ctx.firm.firm_source_path.clear();
-  ctx.log.SetColour(9);
+  ctx.log.SetColour(log_colour::kCopying);
   ctx.log.Line("Konwersja danych ROCZNYCH ustawień firmy "_cp);
 
   Text file2018 = SourceFile(ctx, "2018_ROK.REK");
@@ -160,7 +160,7 @@ void ConvertAnnualSettings(Context& ctx) {
   bool has2018 = FileSizeOf(ctx.fs, file2018) > 0;
   bool has2019 = FileSizeOf(ctx.fs, file2019) > 0;
   if (!has2018 && !has2019) {
-    ctx.log.SetColour(12);
+    ctx.log.SetColour(log_colour::kError);
     ctx.log.Line("Brak danych nnnnROK.REK danych za 2018 i 2019 !"_cp);
     ctx.log.WaitKey();
     return;
@@ -172,7 +172,7 @@ void ConvertAnnualSettings(Context& ctx) {
   std::unique_ptr<File> src;
   if (ctx.fs.Open(use2019 ? file2019 : file2018, Access::kRead, Sharing::kDenyNone, &src) !=
       dos::kOk) {
-    ctx.log.SetColour(12);
+    ctx.log.SetColour(log_colour::kError);
     ctx.log.Line("brak dostępu do danych za FirmaREK !"_cp);
     ctx.log.WaitKey();
     return;
@@ -180,7 +180,7 @@ void ConvertAnnualSettings(Context& ctx) {
   Text target = TargetFile(ctx, "2019_ROK.REK");
   std::unique_ptr<File> dst;
   if (ctx.fs.Create(target, &dst) != dos::kOk) {
-    ctx.log.SetColour(12);
+    ctx.log.SetColour(log_colour::kError);
     ctx.log.Line("brak dostępu do danych FirmaREK za 2019 !"_cp);
     src->Close();
     ctx.log.WaitKey();

@@ -5,7 +5,7 @@
 
 namespace qz {
 
-struct Context;
+struct TransferContext;
 
 /// Record size and record count of an annual settings file.
 inline constexpr std::size_t kAnnualRecordSize = 512;
@@ -23,7 +23,7 @@ void BuildAnnualRecord(int index, AnnualSource source, ConstBytes in, Bytes out)
 /// 2019 VAT proportion and publishes `Use2019Settings`, `VatByProportion`,
 /// `VatProportion` and `FirmSourcePath` in `ctx.firm`. On a read or write
 /// failure the target is deleted.
-void ConvertAnnualSettings(Context& ctx);
+void ConvertAnnualSettings(TransferContext& ctx);
 
 }  // namespace qz
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/context.h"
+#include "run/context.h"
 #include "support/fixture.h"
 #include "support/test_env.h"
 #include "text/cp852.h"

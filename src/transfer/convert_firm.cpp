@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/context.h"
-#include "app/file_tests.h"
-#include "sharedfile/box_text.h"
+#include "platform/file_queries.h"
 #include "text/cp852.h"
 #include "transfer/firm_files.h"
+#include "transfer/transfer_context.h"
 #include "transfer/transfer_table.h"
+#include "ui/box_text.h"
 #include "ui/message_box.h"
 
 namespace qz {
@@ -18,7 +18,7 @@ namespace {
 
 
 // Step 2: a firm without annual settings of either year cannot be converted.
-bool HasAnnualSettings(Context& ctx) {
+bool HasAnnualSettings(TransferContext& ctx) {
   Text file2018 = SourceFile(ctx, "2018_ROK.REK");
   if (FileSizeOf(ctx.fs, file2018) > 0) return true;
   ctx.log.Line("Brak :" + file2018);
@@ -33,7 +33,7 @@ bool HasAnnualSettings(Context& ctx) {
 }
 
 // Step 3: the first record of the old year marker.
-bool ReadYearMarker(Context& ctx, std::vector<uint8_t>* marker) {
+bool ReadYearMarker(TransferContext& ctx, std::vector<uint8_t>* marker) {
   Text name = SourceFile(ctx, "_qz_rur.rek");
   std::unique_ptr<File> f;
   if (ctx.fs.Open(name, Access::kRead, Sharing::kDenyNone, &f) != dos::kOk) {
@@ -52,7 +52,7 @@ bool ReadYearMarker(Context& ctx, std::vector<uint8_t>* marker) {
 }
 
 // Step 6: the new year marker, one record, replacing any existing file.
-bool WriteYearMarker(Context& ctx, std::vector<uint8_t>* marker) {
+bool WriteYearMarker(TransferContext& ctx, std::vector<uint8_t>* marker) {
   Text name = TargetFile(ctx, "_qz_rur.rek");
   std::unique_ptr<File> f;
   if (ctx.fs.Create(name, &f) != dos::kOk) {
@@ -71,7 +71,7 @@ bool WriteYearMarker(Context& ctx, std::vector<uint8_t>* marker) {
   return ok;
 }
 
-bool ConvertFirmSteps(Context& ctx) {
+bool ConvertFirmSteps(TransferContext& ctx) {
   if (!HasAnnualSettings(ctx)) return false;
   std::vector<uint8_t> marker(kYearMarkerSize);
   if (!ReadYearMarker(ctx, &marker)) return false;
@@ -103,7 +103,7 @@ void SetYearMarker(Bytes marker) {
   PutU8(marker, 7, 1);
 }
 
-void BeginFirm(Context& ctx, const Text& firm_dir) {
+void BeginFirm(TransferContext& ctx, const Text& firm_dir) {
   FirmState& firm = ctx.firm;
   firm.firm_dir = firm_dir;
   firm.source_dir = ctx.run.paths.source_root + firm_dir;
@@ -115,7 +115,7 @@ void BeginFirm(Context& ctx, const Text& firm_dir) {
   firm.firm_source_path.clear();
 }
 
-bool ConvertFirm(Context& ctx, const Text& firm_dir) {
+bool ConvertFirm(TransferContext& ctx, const Text& firm_dir) {
   BeginFirm(ctx, firm_dir);
   // The log uses the whole screen while the firm is converted.
   std::array<uint8_t, 4> saved = ctx.ui.SaveTextWindow(1, 1, 80, 25);

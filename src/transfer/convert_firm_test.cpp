@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/context.h"
 #include "platform/keys.h"
+#include "run/context.h"
 #include "support/fixture.h"
 #include "support/test_env.h"
 
@@ -126,14 +126,18 @@ TEST_F(ConvertFirmTest, LedgerMonthsKeepTheirNumbersAndJanuaryIsAppended) {
   office.WriteOldRecords("F1", "2019K880.1", {Record(400)});
   office.WriteOldRecords("F1", "2019K880.12", {Record(400)});
   env.WriteFile("new/F1/2019K990.1", std::string(1024, 'j'));  // January already begun
+  env.WriteFile("new/F1/2019K990.12", std::string(1024, 'd'));  // December is asked about
   ctx.run.options.firm_items = 0;  // keep the log short
   ctx.run.options.module_items = 0;
-  ASSERT_TRUE(ConvertFirm(ctx, "F1"));  // a question would find no key
+  env.console.Type("z");
+  ASSERT_TRUE(ConvertFirm(ctx, "F1"));  // a second question would find no key
+  EXPECT_EQ(env.console.pending(), 0u);
   EXPECT_TRUE(office.NewExists("F1", "2019K990.12"));
   EXPECT_FALSE(office.NewExists("F1", "2019K990.01"));
   std::string january = office.ReadNew("F1", "2019K990.1");
   EXPECT_EQ(january.substr(0, 1024), std::string(1024, 'j'));
-  EXPECT_FALSE(ctx.copy.append_to_target);
+  // Only January appends: December's target was asked about and kept.
+  EXPECT_EQ(office.ReadNew("F1", "2019K990.12"), std::string(1024, 'd'));
 }
 
 TEST_F(ConvertFirmTest, ExtraFilesAreCopiedOnceLabelledAndChecked) {

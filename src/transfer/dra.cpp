@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/context.h"
 #include "text/cp852.h"
 #include "text/format.h"
 #include "transfer/firm_files.h"
+#include "transfer/transfer_context.h"
 
 namespace qz {
 
@@ -18,7 +18,7 @@ bool ReadFull(File& f, uint8_t* buf, std::size_t n) {
   return f.Read(buf, n, &got) == dos::kOk && got == n;
 }
 
-void ConvertOne(Context& ctx, const Text& found, const Text& target_name) {
+void ConvertOne(TransferContext& ctx, const Text& found, const Text& target_name) {
   std::unique_ptr<File> src;
   if (ctx.fs.Open(SourceFile(ctx, found), Access::kRead, Sharing::kDenyNone, &src) != dos::kOk) {
     ctx.log.Write("- Błąd dostępu do pliku !"_cp);
@@ -61,7 +61,7 @@ void SetDraBalance(Bytes d) {
   PutReal(d, 534, balance < 0 ? 0.0 : balance);
 }
 
-void ConvertDraAttachments(Context& ctx) {
+void ConvertDraAttachments(TransferContext& ctx) {
   std::vector<DirEntry> found;
   if (ctx.fs.Find(SourceFile(ctx, "2019D4??.*"), attr::kOrdinary, &found) != dos::kOk) return;
   int n = 0;

@@ -5,7 +5,7 @@
 
 namespace qz {
 
-struct Context;
+struct TransferContext;
 
 /// Size of the declaration block of a DRA file and of each attachment block.
 inline constexpr std::size_t kDraDeclarationSize = 896;
@@ -19,7 +19,7 @@ void SetDraBalance(Bytes declaration);
 /// Converts every "2019D4??.*" file of the firm into "2019D5??.*" of the new
 /// installation: the declaration block with its balance and every whole
 /// attachment block after it. Each file's log entry starts on a new row.
-void ConvertDraAttachments(Context& ctx);
+void ConvertDraAttachments(TransferContext& ctx);
 
 }  // namespace qz
 

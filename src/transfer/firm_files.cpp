@@ -2,18 +2,18 @@
 
 #include <vector>
 
-#include "app/context.h"
 #include "copy/file_copy.h"
 #include "platform/file_system.h"
 #include "text/cp852.h"
+#include "transfer/transfer_context.h"
 
 namespace qz {
 
-Text SourceFile(const Context& ctx, TextView name) {
+Text SourceFile(const TransferContext& ctx, TextView name) {
   return ctx.firm.source_dir + kPathSep + Text(name);
 }
 
-Text TargetFile(const Context& ctx, TextView name) {
+Text TargetFile(const TransferContext& ctx, TextView name) {
   return ctx.firm.target_dir + kPathSep + Text(name);
 }
 
@@ -22,12 +22,12 @@ bool IsPlainFileName(TextView name) {
   return name.find_first_of("/\\:") == TextView::npos;
 }
 
-void LogBadFileName(Context& ctx, TextView name) {
-  ctx.log.SetColour(12);
+void LogBadFileName(TransferContext& ctx, TextView name) {
+  ctx.log.SetColour(log_colour::kError);
   ctx.log.Line("Niepoprawna nazwa pliku "_cp + Text(name));
 }
 
-void CopyNamedFile(Context& ctx, const Text& entry, bool convert) {
+void CopyNamedFile(TransferContext& ctx, const Text& entry, bool convert) {
   Text from = entry;
   Text to = entry;
   if (std::size_t gt = entry.find('>'); gt != Text::npos) {
@@ -44,7 +44,7 @@ void CopyNamedFile(Context& ctx, const Text& entry, bool convert) {
   CopyBinaryFile(ctx, SourceFile(ctx, from), TargetFile(ctx, to), convert);
 }
 
-void CopyMatchingFiles(Context& ctx, const Text& pattern, bool convert) {
+void CopyMatchingFiles(TransferContext& ctx, const Text& pattern, bool convert) {
   std::vector<DirEntry> found;
   if (ctx.fs.Find(SourceFile(ctx, pattern), attr::kAnyFile, &found) != dos::kOk) return;
   for (const DirEntry& e : found) {
@@ -53,7 +53,7 @@ void CopyMatchingFiles(Context& ctx, const Text& pattern, bool convert) {
   }
 }
 
-void HideConvertedFile(Context& ctx, const Text& name) {
+void HideConvertedFile(TransferContext& ctx, const Text& name) {
   if (!ctx.run.options.hide_converted) return;
   Text hidden = name + "~";
   std::vector<DirEntry> found;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/context.h"
+#include "run/context.h"
 #include "support/fixture.h"
 #include "support/test_env.h"
 #include "transfer/convert_firm.h"

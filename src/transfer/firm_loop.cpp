@@ -1,18 +1,22 @@
 #include "transfer/firm_loop.h"
 
-#include "app/context.h"
-#include "app/text_pass.h"
 #include "firms/firm_list.h"
 #include "firms/firm_selection.h"
-#include "sharedfile/box_text.h"
+#include "text/record_moves.h"
 #include "transfer/convert_firm.h"
+#include "transfer/transfer_context.h"
+#include "ui/box_text.h"
 #include "ui/message_box.h"
 
 namespace qz {
 
 namespace {
 
-void ConvertChosenFirms(Context& ctx, FirmTable& table) {
+// The texts of a firm list record that go through the text pass.
+constexpr FieldMove kFirmListTexts[] = {Pass(firm_list::kNameOff, firm_list::kNameMax),
+                                        Pass(firm_list::kInfoOff, firm_list::kInfoMax)};
+
+void ConvertChosenFirms(TransferContext& ctx, FirmTable& table) {
   FirmListFile list(ctx, ctx.run.paths.target_root + ctx.firms.list_name);
   if (!list.Open(OpenKind::kOpenOrCreate, RetryMode::kSilent)) {
     ErrorBox(ctx.ui, BoxText({Centred("Brak dostepu do pliku"), Centred(list.name())}));
@@ -28,8 +32,7 @@ void ConvertChosenFirms(Context& ctx, FirmTable& table) {
     ctx.log.Line("Kopiowanie  - FIRMA   : " + FirmName(rec));
     ctx.log.Line("              Katalog : " + dir);
     if (!ConvertFirm(ctx, dir)) continue;
-    PutText(rec, firm_list::kNameOff, firm_list::kNameMax, PassText(FirmName(rec)));
-    PutText(rec, firm_list::kInfoOff, firm_list::kInfoMax, PassText(FirmInfo(rec)));
+    PassTextsInPlace(rec, kFirmListTexts);
     list.Insert(rec);
   }
   list.Done();
@@ -37,9 +40,9 @@ void ConvertChosenFirms(Context& ctx, FirmTable& table) {
 
 }  // namespace
 
-void RunFirmTransfers(Context& ctx) { RunFirmTransfers(ctx, ChooseFirms); }
+void RunFirmTransfers(TransferContext& ctx) { RunFirmTransfers(ctx, ChooseFirms); }
 
-void RunFirmTransfers(Context& ctx, const FirmChooser& choose) {
+void RunFirmTransfers(TransferContext& ctx, const FirmChooser& choose) {
   FirmTable table;
   if (choose(ctx, table)) ConvertChosenFirms(ctx, table);
   FreeFirmTable(table);

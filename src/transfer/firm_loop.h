@@ -7,17 +7,18 @@
 
 namespace qz {
 
-struct Context;
+struct FirmsEnv;
+struct TransferContext;
 
 /// Fills the firm table and marks the chosen firms; true to go on.
-using FirmChooser = std::function<bool(Context&, FirmTable&)>;
+using FirmChooser = std::function<bool(FirmsEnv&, FirmTable&)>;
 
 /// The firm stage of the run: lets the user choose firms, converts each
 /// chosen firm and enters every firm that went through into the new
 /// installation's firm list (created when missing), in key order.
-void RunFirmTransfers(Context& ctx);
+void RunFirmTransfers(TransferContext& ctx);
 /// The same with another way of choosing the firms.
-void RunFirmTransfers(Context& ctx, const FirmChooser& choose);
+void RunFirmTransfers(TransferContext& ctx, const FirmChooser& choose);
 
 }  // namespace qz
 

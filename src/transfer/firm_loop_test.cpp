@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
 #include "firms/detect_firms.h"
 #include "firms/firm_list.h"
 #include "platform/keys.h"
+#include "run/context.h"
 #include "support/fixture.h"
 #include "support/test_env.h"
 
@@ -42,7 +42,7 @@ struct LoopTest : ::testing::Test {
   }
 
   /// The detection, then firms F4 and F5 unticked.
-  static bool ChooseThree(Context& c, FirmTable& table) {
+  static bool ChooseThree(FirmsEnv& c, FirmTable& table) {
     DetectFirms(c, table);
     for (int32_t i = 1; i <= table.count(); ++i) {
       FirmEntry* e = FirmAt(table, i);
@@ -97,7 +97,7 @@ TEST_F(LoopTest, NoFirmIsConvertedWhenTheNewListCannotBeOpened) {
 }
 
 TEST_F(LoopTest, NothingHappensWhenTheChoiceIsLeft) {
-  RunFirmTransfers(ctx, [](Context& c, FirmTable& table) {
+  RunFirmTransfers(ctx, [](FirmsEnv& c, FirmTable& table) {
     DetectFirms(c, table);
     return false;
   });

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "transfer/record_moves.h"
+#include "text/record_moves.h"
 
 namespace qz {
 

@@ -1,43 +1,43 @@
 #include "transfer/global_data.h"
 
-#include "app/context.h"
-#include "app/exit.h"
-#include "app/file_tests.h"
 #include "copy/file_copy.h"
 #include "copy/record_copy.h"
-#include "sharedfile/box_text.h"
+#include "platform/exit_request.h"
+#include "platform/file_queries.h"
 #include "text/cp852.h"
 #include "text/format.h"
 #include "transfer/global_records.h"
 #include "transfer/payroll_convert.h"
+#include "transfer/transfer_context.h"
+#include "ui/box_text.h"
 #include "ui/message_box.h"
 
 namespace qz {
 
 namespace {
 
-Text SourceFile(const Context& ctx, const Text& name) {
+Text SourceFile(const TransferContext& ctx, const Text& name) {
   return SourceProgramPath(ctx) + kPathSep + name;
 }
 
-Text TargetFile(const Context& ctx, const Text& name) {
+Text TargetFile(const TransferContext& ctx, const Text& name) {
   return TargetProgramPath(ctx) + kPathSep + name;
 }
 
 // The error box of the stage: two centred lines, the second a directory.
-void DirectoryBox(Context& ctx, const Text& what, const Text& dir) {
+void DirectoryBox(TransferContext& ctx, const Text& what, const Text& dir) {
   ErrorBox(ctx.ui, BoxText({Centred(what), Centred(dir)}));
 }
 
 // Both address bases share one converter; the mode tells their records apart.
-void ConvertAddressBase(Context& ctx, const Text& name, bool tax_office_mode) {
+void ConvertAddressBase(TransferContext& ctx, const Text& name, bool tax_office_mode) {
   ConvertRecords(ctx, SourceFile(ctx, name), TargetFile(ctx, name), kAddressBaseRecordSize,
                  kAddressBaseRecordSize, [tax_office_mode](ConstBytes in, Bytes out) {
                    return ConvertAddressBaseRecord(tax_office_mode, in, out);
                  });
 }
 
-void RunItems(Context& ctx) {
+void RunItems(TransferContext& ctx) {
   const uint16_t items = ctx.run.options.global_items;
   auto item = [&](uint16_t bit, const Text& label, auto&& action) {
     if (!FlagSet(items, bit)) return;
@@ -68,7 +68,7 @@ void RunItems(Context& ctx) {
     Text src = SourceFile(ctx, "2019_lp.cc");
     if (FileSizeOf(ctx.fs, src) == 0) src = SourceFile(ctx, "2018_lp.cc");
     CopyRecords(ctx, src, TargetFile(ctx, "2019_lp2.cc"), 2048,
-                [&ctx](Bytes rec) { return ConvertPayrollSettings(ctx, rec); });
+                ConvertPayrollSettings);
   });
   item(kColours, "Ustawienia kolorów"_cp, [&] { CopyProgramFile(ctx, "KOLORY.QZ", false); });
   item(kOperators, "", [&] {
@@ -83,23 +83,23 @@ void RunItems(Context& ctx) {
 
 }  // namespace
 
-Text SourceProgramPath(const Context& ctx) {
+Text SourceProgramPath(const TransferContext& ctx) {
   return ctx.run.paths.source_root + ctx.run.paths.source_program_dir;
 }
 
-Text TargetProgramPath(const Context& ctx) {
+Text TargetProgramPath(const TransferContext& ctx) {
   return ctx.run.paths.target_root + ctx.run.paths.target_program_dir;
 }
 
-void CopyProgramFile(Context& ctx, const Text& name, bool convert) {
+void CopyProgramFile(TransferContext& ctx, const Text& name, bool convert) {
   CopyProgramFileAs(ctx, name, name, convert);
 }
 
-void CopyProgramFileAs(Context& ctx, const Text& src_name, const Text& dst_name, bool convert) {
+void CopyProgramFileAs(TransferContext& ctx, const Text& src_name, const Text& dst_name, bool convert) {
   CopyBinaryFile(ctx, SourceFile(ctx, src_name), TargetFile(ctx, dst_name), convert);
 }
 
-void TransferGlobalData(Context& ctx) {
+void TransferGlobalData(TransferContext& ctx) {
   auto saved_window = ctx.ui.SaveTextWindow(3, 3, 77, 20);
 
   // Without the old program directory there is nothing to carry; the firms

@@ -5,7 +5,7 @@
 
 namespace qz {
 
-struct Context;
+struct TransferContext;
 
 /// Bits of `GlobalItems`, one per item of the global data page.
 namespace global_item {
@@ -24,21 +24,21 @@ inline constexpr uint16_t kZusContracts = 0x400;
 
 /// The old program directory S (`SourceRoot` + `SourceProgramDir`) and the
 /// new one T (`TargetRoot` + "#BIN990"), without a trailing separator.
-Text SourceProgramPath(const Context& ctx);
-Text TargetProgramPath(const Context& ctx);
+Text SourceProgramPath(const TransferContext& ctx);
+Text TargetProgramPath(const TransferContext& ctx);
 
 /// `TransferGlobalData`: carries the ticked office-wide items from the old
 /// program directory into the new one, in a fixed order, logging each. A
 /// missing old program directory is reported (box and log) and the stage
 /// is skipped; a new program directory that cannot be created ends the
 /// process with exit code 1 (`ExitRequest`).
-void TransferGlobalData(Context& ctx);
+void TransferGlobalData(TransferContext& ctx);
 
 /// `CopyProgramFile`: the binary copy of S\name to T\name (`convert`: through
 /// the block conversion); the result is dropped.
-void CopyProgramFile(Context& ctx, const Text& name, bool convert);
+void CopyProgramFile(TransferContext& ctx, const Text& name, bool convert);
 /// `CopyProgramFileAs`: the same from S\src_name to T\dst_name.
-void CopyProgramFileAs(Context& ctx, const Text& src_name, const Text& dst_name, bool convert);
+void CopyProgramFileAs(TransferContext& ctx, const Text& src_name, const Text& dst_name, bool convert);
 
 }  // namespace qz
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/exit.h"
+#include "platform/exit_request.h"
 #include "support/fixture.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
@@ -101,7 +101,7 @@ TEST_F(GlobalDataTest, DefaultItemsRunInOrderAndWriteTheirFiles) {
   EXPECT_EQ(op.u16(139), 0x0014);
 
   Record payroll = PatternRecord(2048, 5);
-  ConvertPayrollSettings(env.ctx, payroll.bytes());
+  ConvertPayrollSettings(payroll.bytes());
   EXPECT_EQ(New("2019_lp2.cc"), payroll.str_bytes());
 
   for (const char* absent : {"rur_2019.ini", "2019_BR.REK", "2018spd.ini"}) {
@@ -120,7 +120,7 @@ TEST_F(GlobalDataTest, EveryItemTicked) {
   EXPECT_EQ(br[0].str(154), "/2019");
   // The old installation's own 2019 payroll settings win when they hold data.
   Record payroll = PatternRecord(2048, 6);
-  ConvertPayrollSettings(env.ctx, payroll.bytes());
+  ConvertPayrollSettings(payroll.bytes());
   EXPECT_EQ(New("2019_lp2.cc"), payroll.str_bytes());
   // The log below the header is emptied at the end of the stage.
   for (int row = 3; row <= 24; ++row) EXPECT_EQ(env.Row(row), std::string(80, ' ')) << row;
@@ -144,7 +144,7 @@ TEST_F(GlobalDataTest, EmptyNew2019PayrollFallsBackTo2018) {
   Old("2019_lp.cc", "");
   TransferGlobalData(env.ctx);
   Record payroll = PatternRecord(2048, 5);
-  ConvertPayrollSettings(env.ctx, payroll.bytes());
+  ConvertPayrollSettings(payroll.bytes());
   EXPECT_EQ(New("2019_lp2.cc"), payroll.str_bytes());
 }
 

@@ -1,60 +1,34 @@
 #include "transfer/global_records.h"
 
-#include "app/text_pass.h"
 #include "text/cp852.h"
 #include "text/format.h"
+#include "text/record_moves.h"
 
 namespace qz {
 
 namespace {
 
-// A text field carried through the text pass into a cleared output record.
-void PassInto(Bytes out, ConstBytes in, std::size_t off, std::size_t max) {
-  PutText(out, off, max, PassText(GetText(in, off, max)), TextTail::Zero);
-}
+// The address base record of an ordinary address (kind 0) and of a tax
+// office (kind 1), into a cleared record; the identifier at 0 comes first.
+constexpr FieldMove kAddress[] = {
+    Same(0, 4),     ByteConst(4, 0), Pass(5, 36),    Pass(42, 36),   Pass(79, 36),
+    SameText(116, 18), SameText(135, 14), SameText(150, 11), SameText(162, 6),
+    Pass(181, 20),  Pass(202, 30),   Pass(233, 20),  Pass(254, 20),  Pass(275, 36),
+    Pass(388, 36),  Pass(425, 36),   Same(462, 1),   Same(312, 39)};
+constexpr FieldMove kTaxOffice[] = {
+    Same(0, 4),      ByteConst(4, 1), Pass(5, 48),    SameText(402, 4), SameText(54, 6),
+    Pass(61, 26),    Pass(88, 44),    Pass(133, 52),  Pass(186, 20),    Same(207, 39),
+    Same(246, 39),   Same(285, 39),   Same(324, 39),  Same(363, 39)};
 
-// A text field carried as it is (cut to its maximum) into a cleared record.
-void PlainInto(Bytes out, ConstBytes in, std::size_t off, std::size_t max) {
-  PutText(out, off, max, GetText(in, off, max), TextTail::Zero);
-}
+// The office record, into a cleared record; the invoice numberings and the
+// default title are set afterwards.
+constexpr FieldMove kOffice[] = {
+    Pass(0, 36),       Pass(37, 36),  Pass(74, 36),  SameText(111, 13), Pass(125, 26),
+    Pass(245, 36),     SameText(204, 40), Same(282, 1), Pass(283, 26),  Same(349, 2),
+    Same(310, 39)};
 
-// A text field passed in place; the bytes after the text stay as they were,
-// so a record whose texts come back unchanged keeps every byte.
-void PassInPlace(Bytes rec, std::size_t off, std::size_t max) {
-  Text passed = PassText(GetText(rec, off, max));
-  if (GetU8(rec, off) <= max && passed == GetText(rec, off, max)) return;
-  PutText(rec, off, max, passed, TextTail::Keep);
-}
-
-void ConvertAddress(ConstBytes in, Bytes out) {
-  PutU8(out, 4, 0);
-  for (std::size_t off : {5, 42, 79}) PassInto(out, in, off, 36);
-  PlainInto(out, in, 116, 18);
-  PlainInto(out, in, 135, 14);
-  PlainInto(out, in, 150, 11);
-  PlainInto(out, in, 162, 6);
-  PassInto(out, in, 181, 20);
-  PassInto(out, in, 202, 30);
-  PassInto(out, in, 233, 20);
-  PassInto(out, in, 254, 20);
-  PassInto(out, in, 275, 36);
-  PassInto(out, in, 388, 36);
-  PassInto(out, in, 425, 36);
-  PutU8(out, 462, GetU8(in, 462));
-  CopyBytes(out, 312, in, 312, 39);
-}
-
-void ConvertTaxOffice(ConstBytes in, Bytes out) {
-  PutU8(out, 4, 1);
-  PassInto(out, in, 5, 48);
-  PlainInto(out, in, 402, 4);
-  PlainInto(out, in, 54, 6);
-  PassInto(out, in, 61, 26);
-  PassInto(out, in, 88, 44);
-  PassInto(out, in, 133, 52);
-  PassInto(out, in, 186, 20);
-  for (std::size_t off : {207, 246, 285, 324, 363}) CopyBytes(out, off, in, off, 39);
-}
+// Texts of the operator record, passed in place between the scrambles.
+constexpr FieldMove kOperatorTexts[] = {Pass(24, 30), Pass(55, 16), Pass(93, 37)};
 
 // Rights groups of the operator record: 16-bit sets at 133 + 2 * group.
 constexpr std::size_t RightsOffset(int group) { return 133 + 2 * static_cast<std::size_t>(group); }
@@ -67,34 +41,25 @@ bool HasRight(ConstBytes rec, int group, uint16_t bits) {
 
 bool ConvertAddressBaseRecord(bool tax_office_mode, ConstBytes in, Bytes out) {
   FillBytes(out, 0, kAddressBaseRecordSize, 0);
-  PutU32(out, 0, GetU32(in, 0));
   if (tax_office_mode) {
-    ConvertTaxOffice(in, out);
+    ApplyMoves(in, out, kTaxOffice);
   } else {
-    ConvertAddress(in, out);
+    ApplyMoves(in, out, kAddress);
   }
   return true;
 }
 
 bool ConvertOfficeRecord(ConstBytes in, Bytes out) {
   FillBytes(out, 0, kOfficeRecordSize, 0);
-  for (std::size_t off : {0, 37, 74}) PassInto(out, in, off, 36);
-  PlainInto(out, in, 111, 13);
-  PassInto(out, in, 125, 26);
+  ApplyMoves(in, out, kOffice);
   // The invoice numberings start again with the new year.
   for (std::size_t i = 0; i < 4; ++i) {
     PutU16(out, 152 + 13 * i, 1);
     PutText(out, 154 + 13 * i, 10, "/2019", TextTail::Zero);
   }
-  PassInto(out, in, 245, 36);
   if (GetU8(out, 245) == 0) {
     PutText(out, 245, 36, "Prowadzenie księgi - {zamiesiac}"_cp, TextTail::Zero);
   }
-  PlainInto(out, in, 204, 40);
-  PutU8(out, 282, GetU8(in, 282));
-  PassInto(out, in, 283, 26);
-  PutU16(out, 349, GetU16(in, 349));
-  CopyBytes(out, 310, in, 310, 39);
   return true;
 }
 
@@ -111,9 +76,7 @@ void ScrambleOperatorRecord(Bytes rec) {
 
 bool ConvertOperatorRecord(Bytes rec) {
   ScrambleOperatorRecord(rec);
-  PassInPlace(rec, 24, 30);
-  PassInPlace(rec, 55, 16);
-  PassInPlace(rec, 93, 37);
+  PassTextsInPlace(rec, kOperatorTexts);
   // Rights the new version keeps apart: whoever had the broader right of the
   // old version gets the new one as well.
   uint16_t group3 = GetU16(rec, RightsOffset(3));

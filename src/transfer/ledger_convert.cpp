@@ -1,11 +1,13 @@
 #include "transfer/ledger_convert.h"
 
-#include "app/context.h"
-#include "app/file_tests.h"
+#include "platform/clock.h"
+#include "platform/file_queries.h"
 #include "text/cp852.h"
 #include "text/format.h"
+#include "text/record_moves.h"
 #include "transfer/ledger_amounts.h"
-#include "transfer/staff_text_pass.h"
+#include "transfer/staff_state.h"
+#include "transfer/transfer_context.h"
 
 namespace qz {
 
@@ -17,14 +19,19 @@ constexpr std::size_t kRepaymentSize = 48;
 
 // Texts of the old layout; each may hold at most as many characters as fit
 // before the next field.
-constexpr TextField kFirstText{32, 22};
-constexpr TextField kLogText{55, 18};
-constexpr TextField kText74{74, 36};
-constexpr TextField kText111{111, 36};
-constexpr TextField kText148{148, 36};
-constexpr TextField kExtraText{185, 51};
+constexpr FieldMove kFirstText = SameText(32, 22);
+constexpr FieldMove kLogText = SameText(55, 18);
+constexpr FieldMove kText148 = SameText(148, 36);
+constexpr FieldMove kExtraText = SameText(185, 51);
+// The three texts of the old layout that the new one holds in wider fields;
+// each is stored over its field (the new part of the record is still zero).
+constexpr FieldMove kWidenedTexts[] = {KeepTail(TextTo(74, 36, 449, 128)),
+                                       KeepTail(TextTo(111, 36, 578, 128)),
+                                       KeepTail(TextTo(148, 36, 707, 80))};
+// The repayment's document number, passed in place.
+constexpr FieldMove kRepaymentTexts[] = {Pass(17, 12)};
 
-Text Get(ConstBytes rec, TextField f) { return GetText(rec, f.off, f.max); }
+Text Get(ConstBytes rec, const FieldMove& f) { return GetText(rec, f.src, f.size); }
 
 // `text` followed by blanks up to `len` characters; a longer text is kept whole.
 Text PadNotCut(Text text, std::size_t len) {
@@ -34,17 +41,18 @@ Text PadNotCut(Text text, std::size_t len) {
 
 }  // namespace
 
-void StartLedgerFile(Context& ctx, const Text& target, uint16_t rec_size) {
+void StartLedgerFile(TransferContext& ctx, const Text& target, uint16_t rec_size,
+                     bool append_to_target) {
   // Converted entries are numbered in the order they are written to their
   // target file. The number left by the last record copy would give every
   // entry of the run the same number, so each target file gets its own
   // sequence, continuing after the entries already there when appending.
   uint32_t existing = 0;
-  if (ctx.copy.append_to_target && rec_size != 0) existing = FileSizeOf(ctx.fs, target) / rec_size;
+  if (append_to_target && rec_size != 0) existing = FileSizeOf(ctx.fs, target) / rec_size;
   ctx.staff.next_ledger_entry = existing + 1;
 }
 
-bool ConvertLedgerEntry(Context& ctx, ConstBytes in, Bytes out) {
+bool ConvertLedgerEntry(TransferContext& ctx, ConstBytes in, Bytes out) {
   FillBytes(out, 0, kNewEntrySize, 0);
   CopyBytes(out, 0, in, 0, kOldEntrySize);
 
@@ -68,9 +76,7 @@ bool ConvertLedgerEntry(Context& ctx, ConstBytes in, Bytes out) {
     PutText(out, 788, 40, extra);
   }
   PutText(out, 400, 48, first);
-  PutText(out, 449, 128, Get(out, kText74));
-  PutText(out, 578, 128, Get(out, kText111));
-  PutText(out, 707, 80, Get(out, kText148));
+  ApplyMoves(out, out, kWidenedTexts);
 
   if (Low7(GetU8(out, 242)) == 21) {
     PutU8(out, 242, 15);
@@ -88,9 +94,9 @@ bool ConvertLedgerEntry(Context& ctx, ConstBytes in, Bytes out) {
   return true;
 }
 
-bool ConvertRepayment(Context& ctx, ConstBytes in, Bytes out) {
+bool ConvertRepayment(TransferContext& ctx, ConstBytes in, Bytes out) {
   CopyBytes(out, 0, in, 0, kRepaymentSize);
-  PassTextField(out, 17, 12);
+  PassTextsInPlace(out, kRepaymentTexts);
   ctx.log.Write("SP= dnia:" + DateToText(GetDate(out, 5)) + " dok:" + GetText(out, 17, 12));
   return true;
 }

@@ -8,24 +8,25 @@
 
 namespace qz {
 
-struct Context;
+struct TransferContext;
 
 /// Transfer item 26: call before converting each month's ledger file into
-/// `target` (records of `rec_size` bytes), after `ctx.copy.append_to_target`
-/// is set for that month. Entries are numbered 1, 2, 3, ... in the order
+/// `target` (records of `rec_size` bytes); `append_to_target` as the record
+/// copier is told for that month. Entries are numbered 1, 2, 3, ... in the order
 /// written; when the converted entries are appended to an existing target,
 /// numbering continues after the entries already in it.
-void StartLedgerFile(Context& ctx, const Text& target, uint16_t rec_size);
+void StartLedgerFile(TransferContext& ctx, const Text& target, uint16_t rec_size,
+                     bool append_to_target);
 
 /// Transfer item 26, "2019K880.<m>" -> "2019K990.<m>", 400 -> 1024 bytes
 /// (`RecordConverter`). Logs the entry, drops struck-out entries, moves the
 /// texts to the new layout, applies the firm's VAT proportion, numbers the
 /// entry and recomputes its amounts.
-bool ConvertLedgerEntry(Context& ctx, ConstBytes in, Bytes out);
+bool ConvertLedgerEntry(TransferContext& ctx, ConstBytes in, Bytes out);
 
 /// Transfer item 26, "2019SP.<m>" -> same name, 48 -> 48 bytes
 /// (`RecordConverter`). Carries the repayment and logs it without a line end.
-bool ConvertRepayment(Context& ctx, ConstBytes in, Bytes out);
+bool ConvertRepayment(TransferContext& ctx, ConstBytes in, Bytes out);
 
 }  // namespace qz
 

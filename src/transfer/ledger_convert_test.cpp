@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/staff_test_helpers.h"
 #include "text/format.h"
-#include "transfer/staff_test_helpers.h"
 
 namespace qz {
 namespace {
@@ -38,7 +38,7 @@ Record Convert(TestEnv& env, const Record& in, bool* carried) {
 
 TEST(ConvertLedgerEntry, BuildsTheNewLayoutFieldByField) {
   TestEnv env;
-  StartLedgerFile(env.ctx, "", 1024);
+  StartLedgerFile(env.ctx, "", 1024, false);
   Record in = OldEntry();
   bool carried = false;
   Record out = Convert(env, in, &carried);
@@ -150,7 +150,7 @@ TEST(ConvertLedgerEntry, StruckOutEntryIsLoggedAndLeftOut) {
     env.ctx.run.options.slow_mode = c.slow;
     env.ctx.run.options.pause_per_firm = c.pause;
     env.console.Type(c.keys);
-    StartLedgerFile(env.ctx, "", 1024);
+    StartLedgerFile(env.ctx, "", 1024, false);
     Record in = OldEntry();
     PutU16(in, 30, 0x0102);
     bool carried = true;
@@ -183,8 +183,7 @@ TEST(StartLedgerFile, EntriesAreNumberedPerTargetContinuingAnAppendedFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    env.ctx.copy.append_to_target = c.append;
-    StartLedgerFile(env.ctx, c.target, 1024);
+    StartLedgerFile(env.ctx, c.target, 1024, c.append);
     for (uint32_t expected : c.numbers) {
       bool carried = false;
       Record out = Convert(env, OldEntry(), &carried);

@@ -3,14 +3,14 @@
 #include <memory>
 #include <vector>
 
-#include "app/context.h"
-#include "app/file_tests.h"
 #include "copy/file_copy.h"
 #include "copy/record_copy.h"
+#include "platform/file_queries.h"
 #include "text/cp852.h"
 #include "text/polish.h"
+#include "text/record_moves.h"
 #include "transfer/firm_files.h"
-#include "transfer/record_moves.h"
+#include "transfer/transfer_context.h"
 
 namespace qz {
 
@@ -49,7 +49,7 @@ constexpr FieldMove kMileageWyjTexts[] = {Pass(24, 35), Pass(60, 35)};
 // One group of the mileage log's "_2019" folder: every file matching
 // `pattern` is copied record by record; the target folder is made before
 // the first file of either group.
-void CopyFolderGroup(Context& ctx, const Text& pattern, uint16_t rec_size, const RecordHook& hook,
+void CopyFolderGroup(TransferContext& ctx, const Text& pattern, uint16_t rec_size, const RecordHook& hook,
                      bool* folder_pending) {
   const Text folder = "_2019";
   Text source_folder = SourceFile(ctx, folder);
@@ -115,7 +115,7 @@ bool MileageWyjTextHook(Bytes rec) {
   return true;
 }
 
-void CopyAssetBases(Context& ctx) {
+void CopyAssetBases(TransferContext& ctx) {
   Text list = SourceFile(ctx, "stbazy.rek");
   if (FileSizeOf(ctx.fs, list) == 0) return;
   std::unique_ptr<File> f;
@@ -142,7 +142,7 @@ void CopyAssetBases(Context& ctx) {
   f->Close();
 }
 
-void CopyAssetModule(Context& ctx) {
+void CopyAssetModule(TransferContext& ctx) {
   CopyTextFile(ctx, SourceFile(ctx, "dokument.rek"), TargetFile(ctx, "dokument.rek"), nullptr);
   CopyRecords(ctx, SourceFile(ctx, "srodki.rek"), TargetFile(ctx, "srodki.rek"), kAssetRecordSize,
               AssetRecordTextHook);
@@ -154,7 +154,7 @@ void CopyAssetModule(Context& ctx) {
   CopyAssetBases(ctx);
 }
 
-void CopyMileageTrion(Context& ctx) {
+void CopyMileageTrion(TransferContext& ctx) {
   for (const char* pattern : {"*.cel", "cel*.rek", "*.trs", "tras*.rek"}) {
     CopyMatchingFiles(ctx, pattern, true);
   }
@@ -169,7 +169,7 @@ void CopyMileageTrion(Context& ctx) {
   CopyFolderGroup(ctx, "*.wyj", 128, MileageWyjTextHook, &folder_pending);
 }
 
-void CopyMileageQz(Context& ctx) {
+void CopyMileageQz(TransferContext& ctx) {
   CopyMatchingFiles(ctx, "km__*.rek", false);
   CopyMatchingFiles(ctx, "km19*.rek", false);
 }

@@ -5,7 +5,7 @@
 
 namespace qz {
 
-struct Context;
+struct TransferContext;
 
 // Text-pass hooks of the asset and mileage module files; every one returns
 // true (each record is written).
@@ -34,14 +34,14 @@ inline constexpr uint16_t kAssetRecordSize = 39771;
 /// Copies the further asset bases named in the firm's "stbazy.rek" (all but
 /// "SRODKI", which the module item copies itself). A name that is not a
 /// plain file name is refused with a log line.
-void CopyAssetBases(Context& ctx);
+void CopyAssetBases(TransferContext& ctx);
 
 /// The fixed-asset module's files of the firm.
-void CopyAssetModule(Context& ctx);
+void CopyAssetModule(TransferContext& ctx);
 /// The first mileage log edition's files, the "_2019" folder included.
-void CopyMileageTrion(Context& ctx);
+void CopyMileageTrion(TransferContext& ctx);
 /// The second mileage log edition's files.
-void CopyMileageQz(Context& ctx);
+void CopyMileageQz(TransferContext& ctx);
 
 }  // namespace qz
 

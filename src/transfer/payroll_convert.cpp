@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "text/format.h"
+#include "text/record_moves.h"
 
 namespace qz {
 
@@ -16,69 +17,41 @@ constexpr std::size_t kNewMonthStart = 423;
 constexpr std::size_t kOldMonthSize = 800;
 constexpr std::size_t kNewMonthSize = 2048;
 
-// One field of a wage month block: where it goes in the new block, where it
-// comes from in the old one, and how it is carried.
-struct WageMove {
-  enum Kind : uint8_t { kBytes, kText, kCents };
-  Kind kind;
-  uint16_t out;
-  uint16_t in;
-  uint16_t size;  // kBytes: byte count; kText: maximum characters
-};
+// The wage record outside the month blocks, into a cleared record.
+constexpr FieldMove kWageHead[] = {
+    Same(0, 8),  ByteConst(8, 5),  // layout mark of the new wage record
+    Same(9, 1),  Same(14, 1),      Same(15, 408),
+    Moved(10023, 24999, 2), Moved(10025, 25001, 2), Moved(10068, 25044, 60),
+    Moved(10128, 25104, 2), Moved(10131, 25107, 1), Moved(10132, 25108, 8)};
 
-constexpr WageMove Raw(uint16_t out, uint16_t in, uint16_t n) { return {WageMove::kBytes, out, in, n}; }
-constexpr WageMove Real(uint16_t out, uint16_t in) { return Raw(out, in, 8); }
-constexpr WageMove Word(uint16_t out, uint16_t in) { return Raw(out, in, 2); }
-constexpr WageMove Long(uint16_t out, uint16_t in) { return Raw(out, in, 4); }
-constexpr WageMove Byte(uint16_t out, uint16_t in) { return Raw(out, in, 1); }
-
-// The month block mapping, offsets relative to the block starts.
-std::vector<WageMove> MonthMoves() {
-  std::vector<WageMove> m = {{WageMove::kText, 6, 6, 6}};
-  for (uint16_t j = 0; j < 10; ++j) m.push_back(Real(13 + 24 * j, 13 + 8 * j));
-  m.push_back(Word(117, 93));
-  m.push_back(Word(237, 95));
-  for (uint16_t j = 0; j < 5; ++j) m.push_back(Real(493 + 72 * j, 97 + 8 * j));
-  m.push_back(Real(1213, 137));
-  m.push_back(Byte(1229, 145));
-  for (uint16_t j = 0; j < 5; ++j) m.push_back(Real(1230 + 8 * j, 146 + 8 * j));
-  m.push_back({WageMove::kCents, 1270, 776, 4});
-  for (uint16_t j = 0; j < 7; ++j) m.push_back(Real(1278 + 8 * j, 186 + 8 * j));
-  m.push_back(Byte(1334, 250));
-  for (uint16_t j = 0; j < 4; ++j) m.push_back(Real(1335 + 8 * j, 251 + 8 * j));
-  m.push_back(Byte(1367, 283));
-  m.push_back(Raw(1368, 284, 24));
-  m.push_back(Raw(1392, 308, 22));
-  m.push_back(Raw(1414, 330, 48));
-  m.push_back(Raw(1462, 378, 48));
-  m.push_back(Real(1510, 426));
-  m.push_back(Real(1518, 434));
-  m.push_back(Real(1526, 242));
-  m.push_back(Byte(1542, 442));
-  m.push_back(Real(1543, 443));
-  m.push_back(Byte(1551, 451));
-  m.push_back(Real(1552, 452));
-  m.push_back(Real(1560, 460));
-  m.push_back({WageMove::kText, 1568, 468, 4});
-  m.push_back(Raw(1573, 473, 8));
-  for (uint16_t j = 0; j < 8; ++j) m.push_back(Raw(1581 + 30 * j, 481 + 30 * j, 30));
-  m.push_back(Real(1885, 721));
-  m.push_back(Real(1893, 729));
-  m.push_back(Long(1901, 737));
-  m.push_back(Long(1905, 741));
-  m.push_back(Word(1909, 745));
-  m.push_back(Word(1911, 747));
-  m.push_back(Byte(1913, 749));
-  m.push_back(Byte(1914, 750));
-  m.push_back(Real(1915, 751));
-  m.push_back(Real(1923, 759));
-  m.push_back(Real(1931, 767));
-  m.push_back(Byte(1939, 775));
-  m.push_back(Word(1940, 780));
-  m.push_back(Real(1942, 782));
-  m.push_back(Byte(1950, 791));
-  m.push_back(Byte(1951, 792));
-  m.push_back(Byte(1952, 793));
+// The month block mapping, offsets relative to the block starts (old, new).
+std::vector<FieldMove> MonthMoves() {
+  std::vector<FieldMove> m = {SameText(6, 6)};
+  for (uint16_t j = 0; j < 10; ++j) m.push_back(Moved(13 + 8 * j, 13 + 24 * j, 8));
+  m.push_back(Moved(93, 117, 2));
+  m.push_back(Moved(95, 237, 2));
+  for (uint16_t j = 0; j < 5; ++j) m.push_back(Moved(97 + 8 * j, 493 + 72 * j, 8));
+  m.push_back(Moved(137, 1213, 8));
+  m.push_back(Moved(145, 1229, 1));
+  for (uint16_t j = 0; j < 5; ++j) m.push_back(Moved(146 + 8 * j, 1230 + 8 * j, 8));
+  m.push_back(Cents(776, 1270));
+  for (uint16_t j = 0; j < 7; ++j) m.push_back(Moved(186 + 8 * j, 1278 + 8 * j, 8));
+  m.push_back(Moved(250, 1334, 1));
+  for (uint16_t j = 0; j < 4; ++j) m.push_back(Moved(251 + 8 * j, 1335 + 8 * j, 8));
+  m.insert(m.end(), {
+      Moved(283, 1367, 1), Moved(284, 1368, 24), Moved(308, 1392, 22),
+      Moved(330, 1414, 48), Moved(378, 1462, 48), Moved(426, 1510, 8),
+      Moved(434, 1518, 8), Moved(242, 1526, 8), Moved(442, 1542, 1),
+      Moved(443, 1543, 8), Moved(451, 1551, 1), Moved(452, 1552, 8),
+      Moved(460, 1560, 8), TextTo(468, 4, 1568, 4), Moved(473, 1573, 8)});
+  for (uint16_t j = 0; j < 8; ++j) m.push_back(Moved(481 + 30 * j, 1581 + 30 * j, 30));
+  m.insert(m.end(), {
+      Moved(721, 1885, 8), Moved(729, 1893, 8), Moved(737, 1901, 4),
+      Moved(741, 1905, 4), Moved(745, 1909, 2), Moved(747, 1911, 2),
+      Moved(749, 1913, 1), Moved(750, 1914, 1), Moved(751, 1915, 8),
+      Moved(759, 1923, 8), Moved(767, 1931, 8), Moved(775, 1939, 1),
+      Moved(780, 1940, 2), Moved(782, 1942, 8), Moved(791, 1950, 1),
+      Moved(792, 1951, 1), Moved(793, 1952, 1)});
   return m;
 }
 
@@ -90,6 +63,13 @@ constexpr std::size_t kSettingsSize = 2048;
 constexpr std::size_t kLayoutMark = 610;
 constexpr uint8_t kNewLayout = 4;
 
+// The old payroll settings layout: ten 18-byte entries (new: 22 bytes),
+// five names 18 bytes apart (new: 17), and the rest; the new layout's mark.
+constexpr FieldMove kOldSettingsEntry[] = {SameText(0, 2), Same(3, 2), SameText(5, 16)};
+constexpr FieldMove kOldSettingsName[] = {TextTo(185, 16, 440, 16)};
+constexpr FieldMove kOldSettingsRest[] = {Moved(270, 613, 16), Moved(292, 629, 2),
+                                          Moved(333, 631, 1), ByteConst(kLayoutMark, kNewLayout)};
+
 // Moves the fields of an old-layout payroll settings record to their places
 // in the new layout; everything else of the new record is 0.
 void RebuildOldSettings(Bytes rec) {
@@ -97,64 +77,28 @@ void RebuildOldSettings(Bytes rec) {
   ConstBytes old(old_bytes);
   CopyBytes(old_bytes, 0, rec, 0, kSettingsSize);
   FillBytes(rec, 0, kSettingsSize, 0);
-  for (std::size_t i = 0; i < 10; ++i) {
-    std::size_t to = 22 * i;
-    std::size_t from = 18 * i;
-    PutText(rec, to, 2, GetText(old, from, 2));
-    PutU16(rec, to + 3, GetU16(old, from + 3));
-    PutText(rec, to + 5, 16, GetText(old, from + 5, 16));
-  }
-  for (std::size_t i = 0; i < 5; ++i) PutText(rec, 440 + 17 * i, 16, GetText(old, 185 + 18 * i, 16));
-  CopyBytes(rec, 613, old, 270, 16);
-  PutU16(rec, 629, GetU16(old, 292));
-  PutU8(rec, 631, GetU8(old, 333));
-  PutU8(rec, kLayoutMark, kNewLayout);
+  for (std::size_t i = 0; i < 10; ++i) ApplyMoves(old, rec, kOldSettingsEntry, 18 * i, 22 * i);
+  for (std::size_t i = 0; i < 5; ++i) ApplyMoves(old, rec, kOldSettingsName, 18 * i, 17 * i);
+  ApplyMoves(old, rec, kOldSettingsRest);
 }
 
 }  // namespace
 
-bool ConvertWageRecord(Context& ctx, ConstBytes in, Bytes out) {
-  (void)ctx;
+bool ConvertWageRecord(ConstBytes in, Bytes out) {
   FillBytes(out, 0, kNewWageSize, 0);
-  PutU8(out, 8, 5);  // layout mark of the new wage record
-
-  CopyBytes(out, 0, in, 0, 8);
-  PutU8(out, 9, GetU8(in, 9));
-  PutU8(out, 14, GetU8(in, 14));
-  CopyBytes(out, 15, in, 15, 408);
-
-  PutU16(out, 24999, GetU16(in, 10023));
-  CopyBytes(out, 25001, in, 10025, 2);
-  CopyBytes(out, 25044, in, 10068, 60);
-  CopyBytes(out, 25104, in, 10128, 2);
-  PutU8(out, 25107, GetU8(in, 10131));
-  PutReal(out, 25108, GetReal(in, 10132));
+  ApplyMoves(in, out, kWageHead);
 
   static_assert(kOldMonthStart + 12 * kOldMonthSize == 10023);
   static_assert(kNewMonthStart + 12 * kNewMonthSize == 24999);
-  const std::vector<WageMove> moves = MonthMoves();
+  const std::vector<FieldMove> moves = MonthMoves();
   for (std::size_t m = 0; m < 12; ++m) {
-    std::size_t b = kOldMonthStart + kOldMonthSize * m;
-    std::size_t n = kNewMonthStart + kNewMonthSize * m;
-    for (const WageMove& f : moves) {
-      switch (f.kind) {
-        case WageMove::kBytes:
-          CopyBytes(out, n + f.out, in, b + f.in, f.size);
-          break;
-        case WageMove::kText:
-          PutText(out, n + f.out, f.size, GetText(in, b + f.in, f.size));
-          break;
-        case WageMove::kCents:
-          PutReal(out, n + f.out, CentsToAmount(GetI32(in, b + f.in)));
-          break;
-      }
-    }
+    ApplyMoves(in, out, moves, kOldMonthStart + kOldMonthSize * m,
+               kNewMonthStart + kNewMonthSize * m);
   }
   return true;
 }
 
-bool ConvertPayrollSettings(Context& ctx, Bytes rec) {
-  (void)ctx;
+bool ConvertPayrollSettings(Bytes rec) {
   if (GetU8(rec, kLayoutMark) != kNewLayout) RebuildOldSettings(rec);
   PutU16(rec, 611, 2019);
   for (std::size_t m = 0; m < 12; ++m) PutU8(rec, 632 + m, kWorkingDays2019[m]);

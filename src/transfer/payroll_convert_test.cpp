@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "transfer/staff_test_helpers.h"
+#include "support/staff_test_helpers.h"
 
 namespace qz {
 namespace {
@@ -17,19 +17,18 @@ constexpr std::size_t kNewWage = 26624;
 std::size_t OldMonth(int m) { return 423 + 800 * (m - 1); }
 std::size_t NewMonth(int m) { return 423 + 2048 * (m - 1); }
 
-Record ConvertWage(TestEnv& env, const Record& in) {
+Record ConvertWage(const Record& in) {
   Record out(kNewWage, 0xEE);
-  EXPECT_TRUE(ConvertWageRecord(env.ctx, in, out));
+  EXPECT_TRUE(ConvertWageRecord(in, out));
   return out;
 }
 
 TEST(ConvertWageRecord, CentsBecomeAnAmountInEveryMonth) {
-  TestEnv env;
   Record in = Distinct(kOldWage, 8);
   for (int m = 1; m <= 12; ++m) PutI32(in, OldMonth(m) + 776, 12345 * m);
   PutI32(in, OldMonth(5) + 776, 0);
   PutI32(in, OldMonth(6) + 776, -5);
-  Record out = ConvertWage(env, in);
+  Record out = ConvertWage(in);
   for (int m = 1; m <= 12; ++m) {
     double expected = m == 5 ? 0.0 : m == 6 ? -0.05 : 123.45 * m;
     EXPECT_NEAR(GetReal(out, NewMonth(m) + 1270), expected, 1e-9) << m;
@@ -38,13 +37,12 @@ TEST(ConvertWageRecord, CentsBecomeAnAmountInEveryMonth) {
 }
 
 TEST(ConvertWageRecord, HeaderTailAndOneFieldOfEachMonthRow) {
-  TestEnv env;
   Record in = Distinct(kOldWage, 8);
   SetText(in, OldMonth(2) + 6, 6, "LUTY");
   in[OldMonth(3) + 6] = 9;     // text (6) stored too long
   in[OldMonth(4) + 468] = 30;  // text (4) stored too long
   SetText(in, OldMonth(12) + 468, 4, "AB");
-  Record out = ConvertWage(env, in);
+  Record out = ConvertWage(in);
 
   struct Move {
     std::size_t out, in, width;
@@ -97,8 +95,7 @@ TEST(ConvertWageRecord, EveryByteNotCarriedIsZero) {
   // With every input byte 0xFF each carried byte is nonzero (cents -1 give
   // -0.01), so the nonzero bytes are exactly the carried ones: 419 of the
   // header, 75 of the tail and 791 of each month.
-  TestEnv env;
-  Record out = ConvertWage(env, Record(kOldWage, 0xFF));
+  Record out = ConvertWage(Record(kOldWage, 0xFF));
   auto nonzero = std::count_if(out.begin(), out.end(), [](uint8_t b) { return b != 0; });
   EXPECT_EQ(nonzero, 419 + 75 + 12 * 791);
 }
@@ -112,18 +109,16 @@ void ExpectYearAndWorkingDays(const Record& rec) {
 }
 
 TEST(ConvertPayrollSettings, NewLayoutKeepsEverythingButYearAndWorkingDays) {
-  TestEnv env;
   Record rec = Distinct(kSettings, 2);
   rec[610] = 4;
   Record before = rec;
-  ASSERT_TRUE(ConvertPayrollSettings(env.ctx, rec));
+  ASSERT_TRUE(ConvertPayrollSettings(rec));
   ExpectYearAndWorkingDays(rec);
   std::vector<std::size_t> changed = Differences(before, rec);
   for (std::size_t off : changed) EXPECT_TRUE(off == 611 || off == 612 || (off >= 632 && off < 644)) << off;
 }
 
 TEST(ConvertPayrollSettings, OldLayoutIsRebuilt) {
-  TestEnv env;
   Record old = Distinct(kSettings, 2);
   old[610] = 3;
   for (std::size_t i = 0; i < 10; ++i) {
@@ -134,7 +129,7 @@ TEST(ConvertPayrollSettings, OldLayoutIsRebuilt) {
   old[18 * 9] = 5;  // text (2) stored too long
   for (std::size_t i = 0; i < 5; ++i) SetText(old, 185 + 18 * i, 16, "dodatek " + std::to_string(i));
   Record rec = old;
-  ASSERT_TRUE(ConvertPayrollSettings(env.ctx, rec));
+  ASSERT_TRUE(ConvertPayrollSettings(rec));
 
   Record e(kSettings, 0);
   for (std::size_t i = 0; i < 10; ++i) {

@@ -2,15 +2,29 @@
 
 #include <algorithm>
 
-#include "app/context.h"
-#include "app/text_pass.h"
 #include "text/cp852.h"
+#include "text/record_moves.h"
+#include "text/text_pass.h"
 #include "transfer/staff_question.h"
-#include "transfer/staff_text_pass.h"
+#include "transfer/staff_state.h"
+#include "transfer/transfer_context.h"
 
 namespace qz {
 
 namespace {
+
+// Texts of the staff record passed in place; eight 51-byte lines at 1300
+// carry one text each; the name code block at 513 lies between the two groups.
+constexpr FieldMove kStaffTexts[] = {Pass(40, 31),  Pass(72, 22),  Pass(95, 22),
+                                     Pass(118, 22), Pass(141, 22), Pass(168, 40),
+                                     Pass(219, 31), Pass(251, 22), Pass(1256, 30)};
+constexpr FieldMove kStaffLineText[] = {Pass(0, 50)};
+constexpr FieldMove kStaffLaterTexts[] = {Pass(1745, 31), Pass(1925, 70), Pass(2000, 15),
+                                          Pass(427, 36),  Pass(1710, 24), Pass(1915, 8)};
+// Texts of the family record and of the contract record.
+constexpr FieldMove kFamilyTexts[] = {Pass(46, 9), Pass(56, 31), Pass(88, 22)};
+constexpr FieldMove kContractTexts[] = {Pass(20, 10), Pass(31, 10), Pass(42, 60), Pass(103, 60),
+                                        Pass(164, 60)};
 
 constexpr std::size_t kStaffRecordSize = 2048;
 constexpr std::size_t kMarkOffset = 8;
@@ -35,21 +49,25 @@ bool PersonListed(const StaffState& staff, uint16_t count, int64_t id) {
   return std::find(first, first + n, id) != first + n;
 }
 
-// The number of list slots to search for a family member or contract, with
-// the count message when more persons were carried than the list holds.
-uint16_t SearchCount(Context& ctx, const Text& too_many) {
+// Whether the person `id` of a family member or contract was carried: the
+// count message when more persons were carried than the list holds, then
+// the search; a person not found is reported with `not_found` and a key.
+bool CarriedPerson(TransferContext& ctx, int64_t id, const Text& too_many, const Text& not_found) {
   uint16_t n = ctx.staff.person_count;
   if (n > StaffState::kPersonSlots) {
     ctx.log.Line(too_many);
     ctx.log.WaitKey();
     n = StaffState::kPersonSlots;
   }
-  return n;
+  if (PersonListed(ctx.staff, n, id)) return true;
+  ctx.log.Line(not_found);
+  ctx.log.WaitKey();
+  return false;
 }
 
 }  // namespace
 
-void StartStaffList(Context& ctx) {
+void StartStaffList(TransferContext& ctx) {
   ctx.staff.ask_mode = ctx.run.options.staff_mode;
   ctx.staff.person_list.fill(0);
   ctx.staff.person_count = 0;
@@ -66,7 +84,7 @@ void ScrambleStaffRecord(Bytes rec) {
   }
 }
 
-bool ConvertStaffRecord(Context& ctx, ConstBytes in, Bytes out) {
+bool ConvertStaffRecord(TransferContext& ctx, ConstBytes in, Bytes out) {
   // The record is worked on in `out`; the input buffer stays as read.
   CopyBytes(out, 0, in, 0, kStaffRecordSize);
   bool scrambled = GetU8(out, kMarkOffset) == kScrambledMark;
@@ -77,11 +95,7 @@ bool ConvertStaffRecord(Context& ctx, ConstBytes in, Bytes out) {
   int64_t id = PersonId(out);
   if (id < 0) return false;
 
-  ctx.log.SetColour(8);
-  ctx.log.Write("osoba: "_cp);
-  ctx.log.SetColour(15);
-  ctx.log.Write(PassText(GetText(out, 40, 31) + " " + GetText(out, 72, 22)));
-  ctx.log.SetColour(7);
+  LogPerson(ctx, "osoba: "_cp, GetText(out, 40, 31), GetText(out, 72, 22));
 
   bool take = true;
   switch (ctx.staff.ask_mode) {
@@ -97,9 +111,9 @@ bool ConvertStaffRecord(Context& ctx, ConstBytes in, Bytes out) {
       break;
     }
     default: {
-      ctx.log.SetColour(10);
+      ctx.log.SetColour(log_colour::kHighlight);
       ctx.log.Write(" Przenieść T/N /W  ? "_cp);
-      ctx.log.SetColour(7);
+      ctx.log.SetColour(log_colour::kNormal);
       char answer = AskStaffKey(ctx, "TNW");
       take = answer != 'N';
       if (answer == 'W') ctx.staff.ask_mode = 0;
@@ -118,11 +132,10 @@ bool ConvertStaffRecord(Context& ctx, ConstBytes in, Bytes out) {
     ctx.log.WaitKey();
   }
 
-  PassTextFields(out, {{40, 31}, {72, 22}, {95, 22}, {118, 22}, {141, 22}, {168, 40},
-                            {219, 31}, {251, 22}, {1256, 30}});
-  for (std::size_t k = 0; k < 8; ++k) PassTextField(out, 1300 + 51 * k, 50);
-  CopyNameCodeBlock(out, out, 513);
-  PassTextFields(out, {{1745, 31}, {1925, 70}, {2000, 15}, {427, 36}, {1710, 24}, {1915, 8}});
+  PassTextsInPlace(out, kStaffTexts);
+  for (std::size_t k = 0; k < 8; ++k) PassTextsInPlace(out, kStaffLineText, 1300 + 51 * k);
+  ApplyMoves(out, out, NameCodeMoves(513));
+  PassTextsInPlace(out, kStaffLaterTexts);
 
   if (scrambled) {
     ScrambleStaffRecord(out);
@@ -131,33 +144,29 @@ bool ConvertStaffRecord(Context& ctx, ConstBytes in, Bytes out) {
   return true;
 }
 
-bool ConvertFamilyRecord(Context& ctx, ConstBytes in, Bytes out) {
+bool ConvertFamilyRecord(TransferContext& ctx, ConstBytes in, Bytes out) {
   constexpr std::size_t kFamilyRecordSize = 352;
   FillBytes(out, 0, kFamilyRecordSize, 0);
   int64_t id = PersonId(in);
   if (id < 0) return false;
-  uint16_t n = SearchCount(ctx, "Upss... Wskaźnik osoby > max ilość osob !"_cp);
-  if (!PersonListed(ctx.staff, n, id)) {
-    ctx.log.Line("Nie odnaleziono osoby związanej z członkiem rodziny !"_cp);
-    ctx.log.WaitKey();
+  if (!CarriedPerson(ctx, id, "Upss... Wskaźnik osoby > max ilość osob !"_cp,
+                     "Nie odnaleziono osoby związanej z członkiem rodziny !"_cp)) {
     return false;
   }
   CopyBytes(out, 0, in, 0, kFamilyRecordSize);
-  PassTextFields(out, {{46, 9}, {56, 31}, {88, 22}});
+  PassTextsInPlace(out, kFamilyTexts);
   ctx.log.Line("  " + GetText(out, 56, 31) + " " + GetText(out, 88, 22));
   return true;
 }
 
-bool CheckContractRecord(Context& ctx, Bytes rec) {
+bool CheckContractRecord(TransferContext& ctx, Bytes rec) {
   int64_t id = PersonId(rec);
   if (id < 0) return false;
-  uint16_t n = SearchCount(ctx, "Upss... za duża ilość pracownikow !"_cp);
-  if (!PersonListed(ctx.staff, n, id)) {
-    ctx.log.Line("Upss... nie odnaleziono osoby związanej z odczytną umową/zlecenia !"_cp);
-    ctx.log.WaitKey();
+  if (!CarriedPerson(ctx, id, "Upss... za duża ilość pracownikow !"_cp,
+                     "Upss... nie odnaleziono osoby związanej z odczytną umową/zlecenia !"_cp)) {
     return false;
   }
-  PassTextFields(rec, {{20, 10}, {31, 10}, {42, 60}, {103, 60}, {164, 60}});
+  PassTextsInPlace(rec, kContractTexts);
   return true;
 }
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/staff_test_helpers.h"
 #include "support/test_env.h"
 #include "text/format.h"
-#include "transfer/staff_test_helpers.h"
 
 namespace qz {
 namespace {

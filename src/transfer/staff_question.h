@@ -3,14 +3,21 @@
 
 #include <string_view>
 
+#include "text/text.h"
+
 namespace qz {
 
-struct Context;
+struct TransferContext;
 
 /// Waits in the progress log for one of the answer letters `answers`
 /// (upper-case ASCII), accepted in either case; other keys are ignored.
 /// Returns the upper-case letter.
-char AskStaffKey(Context& ctx, std::string_view answers);
+char AskStaffKey(TransferContext& ctx, std::string_view answers);
+
+/// The person line of the staff files, without a line end: `label` in the
+/// label colour, then the surname and the first name (through the text pass)
+/// in the bright colour; then sets `log_colour::kNormal`.
+void LogPerson(TransferContext& ctx, TextView label, const Text& surname, const Text& first_name);
 
 }  // namespace qz
 

@@ -1,15 +1,29 @@
 #include "transfer/staff_tax_forms.h"
 
-#include "app/context.h"
-#include "app/text_pass.h"
 #include "text/cp852.h"
 #include "text/format.h"
+#include "text/record_moves.h"
+#include "text/text_pass.h"
 #include "transfer/staff_question.h"
-#include "transfer/staff_text_pass.h"
+#include "transfer/transfer_context.h"
 
 namespace qz {
 
 namespace {
+
+// The identity block and the address record of both forms; the two name
+// texts of the identity block are then passed in place.
+constexpr FieldMove kPersonBlocks[] = {Same(91, 73), Same(164, 224)};
+constexpr FieldMove kPersonNameTexts[] = {Pass(105, 31), Pass(137, 22)};
+// A 103-byte block of the PID-5 form, carried whole, and its two texts.
+constexpr FieldMove kPid5Block[] = {Same(0, 103)};
+constexpr FieldMove kPid5BlockTexts[] = {Pass(29, 36), Pass(66, 36)};
+// A 169-byte party block of the PID-5 form; each text is stored over its
+// field, the bytes after it kept.
+constexpr FieldMove kPid5Party[] = {
+    KeepTail(SameText(0, 13)),  KeepTail(SameText(14, 14)), KeepTail(Pass(29, 36)),
+    KeepTail(Pass(66, 36)),     KeepTail(SameText(103, 36)), KeepTail(SameText(140, 18)),
+    Same(159, 4),               Same(163, 4),               Same(167, 2)};
 
 constexpr std::size_t kFormRecordSize = 13952;
 constexpr std::size_t kYearDateOffset = 12;
@@ -18,17 +32,13 @@ constexpr uint16_t kNewYear = 2019;
 
 // Logs the person and decides whether the record is carried: always, or by
 // the user's T/N answer when the PID-5 mode asks for each person.
-bool TakeFormPerson(Context& ctx, ConstBytes in) {
-  ctx.log.SetColour(8);
-  ctx.log.Write("Osoba: "_cp);
-  ctx.log.SetColour(15);
-  ctx.log.Write(PassText(GetText(in, 105, 31) + " " + GetText(in, 137, 22)));
-  ctx.log.SetColour(7);
+bool TakeFormPerson(TransferContext& ctx, ConstBytes in) {
+  LogPerson(ctx, "Osoba: "_cp, GetText(in, 105, 31), GetText(in, 137, 22));
   bool take = true;
   if (ctx.run.options.pid5_mode == 1) {
-    ctx.log.SetColour(10);
+    ctx.log.SetColour(log_colour::kHighlight);
     ctx.log.Write(" Przenieść T/N ? "_cp);
-    ctx.log.SetColour(7);
+    ctx.log.SetColour(log_colour::kNormal);
     take = AskStaffKey(ctx, "TN") == 'T';
   }
   ctx.log.Line("");
@@ -46,18 +56,17 @@ void StartNewYearRecord(ConstBytes in, Bytes out) {
 // The fields both forms share: the name code block, the identity block with
 // the name texts passed and the address record.
 void CopyPersonBlocks(ConstBytes in, Bytes out) {
-  CopyNameCodeBlock(out, in, 20);
-  CopyBytes(out, 91, in, 91, 73);
-  PassTextFields(out, {{105, 31}, {137, 22}});
-  CopyBytes(out, 164, in, 164, 224);
+  ApplyMoves(in, out, NameCodeMoves(20));
+  ApplyMoves(in, out, kPersonBlocks);
+  PassTextsInPlace(out, kPersonNameTexts);
 }
 
 // Eight 103-byte blocks from `first`, copied with their two texts passed.
 void CopyPid5Blocks(ConstBytes in, Bytes out, std::size_t first) {
   for (std::size_t k = 0; k < 8; ++k) {
     std::size_t b = first + 103 * k;
-    CopyBytes(out, b, in, b, 103);
-    PassTextFields(out, {{29, 36}, {66, 36}}, b);
+    ApplyMoves(in, out, kPid5Block, b, b);
+    PassTextsInPlace(out, kPid5BlockTexts, b);
   }
 }
 
@@ -73,7 +82,7 @@ void MoveGroupValues(ConstBytes in, Bytes out, std::size_t first, std::size_t st
 
 }  // namespace
 
-bool ConvertPid5Record(Context& ctx, ConstBytes in, Bytes out) {
+bool ConvertPid5Record(TransferContext& ctx, ConstBytes in, Bytes out) {
   // Deleted records are dropped without a word, as in every person file.
   if (static_cast<int64_t>(GetLe<uint64_t>(in, 0)) < 0) return false;
   if (!TakeFormPerson(ctx, in)) return false;
@@ -92,15 +101,7 @@ bool ConvertPid5Record(Context& ctx, ConstBytes in, Bytes out) {
   if (!kept) MoveGroupValues(in, out, 5428, 424, 8);
   for (std::size_t k = 0; k < 2; ++k) {
     std::size_t b = 8820 + 169 * k;
-    PutText(out, b + 0, 13, GetText(in, b + 0, 13));
-    PutText(out, b + 14, 14, GetText(in, b + 14, 14));
-    PutText(out, b + 29, 36, PassText(GetText(in, b + 29, 36)));
-    PutText(out, b + 66, 36, PassText(GetText(in, b + 66, 36)));
-    PutText(out, b + 103, 36, GetText(in, b + 103, 36));
-    PutText(out, b + 140, 18, GetText(in, b + 140, 18));
-    PutU32(out, b + 159, GetU32(in, b + 159));
-    PutU32(out, b + 163, GetU32(in, b + 163));
-    PutU16(out, b + 167, GetU16(in, b + 167));
+    ApplyMoves(in, out, kPid5Party, b, b);
   }
   if (!kept) MoveGroupValues(in, out, 9158, 522, 2);
 
@@ -114,7 +115,7 @@ bool ConvertPid5Record(Context& ctx, ConstBytes in, Bytes out) {
   return true;
 }
 
-bool ConvertPit28Record(Context& ctx, ConstBytes in, Bytes out) {
+bool ConvertPit28Record(TransferContext& ctx, ConstBytes in, Bytes out) {
   if (static_cast<int64_t>(GetLe<uint64_t>(in, 0)) < 0) return false;
   if (!TakeFormPerson(ctx, in)) return false;
 

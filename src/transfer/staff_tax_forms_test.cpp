@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/staff_test_helpers.h"
 #include "text/format.h"
-#include "transfer/staff_test_helpers.h"
 
 namespace qz {
 namespace {
@@ -54,7 +54,7 @@ void MovesDown(Record& e, const Record& in, std::size_t first, std::size_t strid
   for (int k = 0; k < groups; ++k) CopyFrom(e, first + stride * k, in, first + stride * k + 88, 8);
 }
 
-Record Convert(TestEnv& env, bool (*conv)(Context&, ConstBytes, Bytes), const Record& in,
+Record Convert(TestEnv& env, bool (*conv)(TransferContext&, ConstBytes, Bytes), const Record& in,
                bool* carried) {
   Record out(kSize, 0xEE);
   *carried = conv(env.ctx, in, out);

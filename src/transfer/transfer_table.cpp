@@ -2,13 +2,12 @@
 
 #include <string>
 
-#include "app/context.h"
-#include "app/file_tests.h"
 #include "copy/file_copy.h"
 #include "copy/record_copy.h"
+#include "firmdesc/firm_description.h"
+#include "platform/file_queries.h"
 #include "text/cp852.h"
 #include "text/format.h"
-#include "firmdesc/firm_description.h"
 #include "transfer/annual_settings.h"
 #include "transfer/dra.h"
 #include "transfer/firm_files.h"
@@ -19,6 +18,7 @@
 #include "transfer/payroll_convert.h"
 #include "transfer/staff_convert.h"
 #include "transfer/staff_tax_forms.h"
+#include "transfer/transfer_context.h"
 
 namespace qz {
 
@@ -27,56 +27,56 @@ namespace {
 using Gate = TransferItem::Gate;
 
 // Item methods over the firm's files: S/src -> T/dst.
-std::function<void(Context&)> Binary(Text name) {
-  return [name](Context& ctx) {
+std::function<void(TransferContext&)> Binary(Text name) {
+  return [name](TransferContext& ctx) {
     CopyBinaryFile(ctx, SourceFile(ctx, name), TargetFile(ctx, name), false);
   };
 }
 
-std::function<void(Context&)> TextCopy(Text name) {
-  return [name](Context& ctx) {
+std::function<void(TransferContext&)> TextCopy(Text name) {
+  return [name](TransferContext& ctx) {
     CopyTextFile(ctx, SourceFile(ctx, name), TargetFile(ctx, name), nullptr);
   };
 }
 
-std::function<void(Context&)> Records(Text name, uint16_t size, RecordHook hook) {
-  return [name, size, hook](Context& ctx) {
+std::function<void(TransferContext&)> Records(Text name, uint16_t size, RecordHook hook) {
+  return [name, size, hook](TransferContext& ctx) {
     CopyRecords(ctx, SourceFile(ctx, name), TargetFile(ctx, name), size, hook);
   };
 }
 
-std::function<void(Context&)> Convert(Text src, Text dst, uint16_t src_size, uint16_t dst_size,
+std::function<void(TransferContext&)> Convert(Text src, Text dst, uint16_t src_size, uint16_t dst_size,
                                       RecordConverter conv) {
-  return [src, dst, src_size, dst_size, conv](Context& ctx) {
+  return [src, dst, src_size, dst_size, conv](TransferContext& ctx) {
     ConvertRecords(ctx, SourceFile(ctx, src), TargetFile(ctx, dst), src_size, dst_size, conv);
   };
 }
 
 // A converter that needs the run's context, bound for one item.
-using ContextConverter = bool (*)(Context&, ConstBytes, Bytes);
-std::function<void(Context&)> ConvertWith(Text src, Text dst, uint16_t src_size,
-                                          uint16_t dst_size, ContextConverter conv) {
-  return [src, dst, src_size, dst_size, conv](Context& ctx) {
+using TransferConverter = bool (*)(TransferContext&, ConstBytes, Bytes);
+std::function<void(TransferContext&)> ConvertWith(Text src, Text dst, uint16_t src_size,
+                                          uint16_t dst_size, TransferConverter conv) {
+  return [src, dst, src_size, dst_size, conv](TransferContext& ctx) {
     ConvertRecords(ctx, SourceFile(ctx, src), TargetFile(ctx, dst), src_size, dst_size,
                    [&ctx, conv](ConstBytes in, Bytes out) { return conv(ctx, in, out); });
   };
 }
 
-std::function<void(Context&)> Named(Text name) {
-  return [name](Context& ctx) { CopyNamedFile(ctx, name, false); };
+std::function<void(TransferContext&)> Named(Text name) {
+  return [name](TransferContext& ctx) { CopyNamedFile(ctx, name, false); };
 }
 
 // Items 11 and 12: the person files whose source year depends on the
 // settings in use and on the user's answer.
-std::function<void(Context&)> TaxForm(Text name2019, Text name2018, ContextConverter conv) {
-  return [name2019, name2018, conv](Context& ctx) {
+std::function<void(TransferContext&)> TaxForm(Text name2019, Text name2018, TransferConverter conv) {
+  return [name2019, name2018, conv](TransferContext& ctx) {
     Text src = ChooseYearSource(ctx, name2019, name2018);
     ConvertRecords(ctx, src, TargetFile(ctx, name2019), 13952, 13952,
                    [&ctx, conv](ConstBytes in, Bytes out) { return conv(ctx, in, out); });
   };
 }
 
-void CopyFixedTexts(Context& ctx) {
+void CopyFixedTexts(TransferContext& ctx) {
   const Text files[][2] = {{"Baza stałych F1..F10"_cp, "baza_ff.txt"},
                            {"Notatnik", "Notatnik.txt"},
                            {"Notatka", "Notatka.txt"},
@@ -87,31 +87,32 @@ void CopyFixedTexts(Context& ctx) {
   }
 }
 
-void CopyExtraFiles(Context& ctx) {
+void CopyExtraFiles(TransferContext& ctx) {
   for (const Text& entry : ctx.run.extra_files) CopyNamedFile(ctx, entry, false);
 }
 
-void ConvertPayrollItem(Context& ctx) {
+void ConvertPayrollItem(TransferContext& ctx) {
   Text src = SourceFile(ctx, "2019_lp.cc");
   if (!ctx.firm.use_2019_settings || FileSizeOf(ctx.fs, src) == 0) {
     src = SourceFile(ctx, "2018_lp.cc");
   }
   CopyRecords(ctx, src, TargetFile(ctx, "2019_lp2.cc"), 2048,
-              [&ctx](Bytes rec) { return ConvertPayrollSettings(ctx, rec); });
+              ConvertPayrollSettings);
 }
 
-void CheckContracts(Context& ctx) {
+void CheckContracts(TransferContext& ctx) {
   CopyRecords(ctx, SourceFile(ctx, "2019UZ3.REK"), TargetFile(ctx, "2019UZ3.REK"), 552,
               [&ctx](Bytes rec) { return CheckContractRecord(ctx, rec); });
 }
 
-void CarryFirmDescriptionItem(Context& ctx) {
-  CarryFirmDescription(ctx, SourceFile(ctx, "FIRMATXT.INI"), TargetFile(ctx, "FIRMATXT.INI"));
+void CarryFirmDescriptionItem(TransferContext& ctx) {
+  CarryFirmDescription(ctx, SourceFile(ctx, "FIRMATXT.INI"), TargetFile(ctx, "FIRMATXT.INI"),
+                       ctx.firm.firm_source_path);
 }
 
 // Item 13: the firm's own address base, converted like the office-wide one
 // (address records, not tax offices).
-void ConvertLocalAddressBase(Context& ctx) {
+void ConvertLocalAddressBase(TransferContext& ctx) {
   ConvertRecords(ctx, SourceFile(ctx, "baza_ad8.rek"), TargetFile(ctx, "baza_ad8.rek"), 480, 480,
                  [](ConstBytes in, Bytes out) { return ConvertAddressBaseRecord(false, in, out); });
 }
@@ -160,7 +161,7 @@ std::vector<TransferItem> TransferTable() {
        Records("AUTOV26.REK", 320, VehicleTextHook)},
       {26, Gate::kEntries2019, 0x1, "Dane wprowadzone do RUR:", true, ConvertLedgerMonths},
       {27, Gate::kEntries2019, 0x2, "Wynagrodzenia wprowadzone w 2019", true,
-       ConvertWith("2019WP2.REK", "2019WP5.REK", 10176, 26624, ConvertWageRecord)},
+       Convert("2019WP2.REK", "2019WP5.REK", 10176, 26624, ConvertWageRecord)},
       {28, Gate::kEntries2019, 0x4, "Umowy zlecenia wprowadzone w 2019", true, CheckContracts},
       {29, Gate::kEntries2019, 0x8, "Noty korygujące z 2019"_cp, true,
        Convert("2019_NK8.REK", "2019_NK8.REK", 848, 848, ConvertCorrectiveNoteRecord)},
@@ -174,7 +175,7 @@ std::vector<TransferItem> TransferTable() {
   };
 }
 
-bool ItemEnabled(const Context& ctx, const TransferItem& item) {
+bool ItemEnabled(const TransferContext& ctx, const TransferItem& item) {
   const RunOptions& o = ctx.run.options;
   auto has = [&item](uint16_t set) { return (set & item.mask) == item.mask; };
   switch (item.gate) {
@@ -188,7 +189,7 @@ bool ItemEnabled(const Context& ctx, const TransferItem& item) {
   return false;
 }
 
-void RunTransferItem(Context& ctx, const TransferItem& item) {
+void RunTransferItem(TransferContext& ctx, const TransferItem& item) {
   if (!ItemEnabled(ctx, item)) return;
   if (!item.label.empty()) {
     if (item.line_end) {
@@ -200,36 +201,38 @@ void RunTransferItem(Context& ctx, const TransferItem& item) {
   item.run(ctx);
 }
 
-Text ChooseYearSource(Context& ctx, const Text& name2019, const Text& name2018) {
+Text ChooseYearSource(TransferContext& ctx, const Text& name2019, const Text& name2018) {
   Text src2019 = SourceFile(ctx, name2019);
   if (FileSizeOf(ctx.fs, src2019) == 0) return SourceFile(ctx, name2018);
   if (ctx.firm.use_2019_settings || AskOverwrite(ctx, name2019)) return src2019;
   return SourceFile(ctx, name2018);
 }
 
-void ConvertLedgerMonths(Context& ctx) {
+void ConvertLedgerMonths(TransferContext& ctx) {
   for (int m = 1; m <= 12; ++m) {
-    ctx.copy.append_to_target = (m == 1);
+    // January goes on after the entries already in the new installation.
+    const bool append = (m == 1);
     Text month = MonthName(m);
     Text suffix = Text(".").append(IntToText(m));
     Text ledger = SourceFile(ctx, "2019K880" + suffix);
     if (FileSizeOf(ctx.fs, ledger) > 0) {
       ctx.log.Line("Konwertuję zapisy : "_cp + month);
       Text target = TargetFile(ctx, "2019K990" + suffix);
-      StartLedgerFile(ctx, target, 1024);
-      ConvertRecords(ctx, ledger, target, 400, 1024,
-                     [&ctx](ConstBytes in, Bytes out) { return ConvertLedgerEntry(ctx, in, out); });
+      StartLedgerFile(ctx, target, 1024, append);
+      ConvertRecords(
+          ctx, ledger, target, 400, 1024,
+          [&ctx](ConstBytes in, Bytes out) { return ConvertLedgerEntry(ctx, in, out); }, append);
       HideConvertedFile(ctx, ledger);
     }
     Text repayment = SourceFile(ctx, "2019SP" + suffix);
     if (FileSizeOf(ctx.fs, repayment) > 0) {
       ctx.log.Line("Konwertuję spłaty : "_cp + month);
-      ConvertRecords(ctx, repayment, TargetFile(ctx, "2019SP" + suffix), 48, 48,
-                     [&ctx](ConstBytes in, Bytes out) { return ConvertRepayment(ctx, in, out); });
+      ConvertRecords(
+          ctx, repayment, TargetFile(ctx, "2019SP" + suffix), 48, 48,
+          [&ctx](ConstBytes in, Bytes out) { return ConvertRepayment(ctx, in, out); }, append);
       HideConvertedFile(ctx, repayment);
     }
   }
-  ctx.copy.append_to_target = false;
 }
 
 }  // namespace qz

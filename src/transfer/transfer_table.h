@@ -9,7 +9,7 @@
 
 namespace qz {
 
-struct Context;
+struct TransferContext;
 
 /// One item of the per-firm `TransferTable`.
 struct TransferItem {
@@ -28,26 +28,26 @@ struct TransferItem {
   /// Logged before the item (nothing when empty), with or without a line end.
   Text label;
   bool line_end;
-  std::function<void(Context&)> run;
+  std::function<void(TransferContext&)> run;
 };
 
 /// The items 1 to 34, in the order they run for every firm.
 std::vector<TransferItem> TransferTable();
 
 /// Whether `item` runs under the current options and firm state.
-bool ItemEnabled(const Context& ctx, const TransferItem& item);
+bool ItemEnabled(const TransferContext& ctx, const TransferItem& item);
 
 /// Logs the label of `item` and runs it when its gate is open.
-void RunTransferItem(Context& ctx, const TransferItem& item);
+void RunTransferItem(TransferContext& ctx, const TransferItem& item);
 
 /// The PID-5 / PIT-28 source rule: the old 2019 file (`name2019`) when it has
 /// data and the 2019 settings are used or the user keeps it at the overwrite
 /// question, else the old 2018 file. Returns the full source path.
-Text ChooseYearSource(Context& ctx, const Text& name2019, const Text& name2018);
+Text ChooseYearSource(TransferContext& ctx, const Text& name2019, const Text& name2018);
 
 /// The ledger entries and repayments of every month already entered for
 /// 2019, appending January to an existing target.
-void ConvertLedgerMonths(Context& ctx);
+void ConvertLedgerMonths(TransferContext& ctx);
 
 }  // namespace qz
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/context.h"
+#include "run/context.h"
 #include "support/fixture.h"
 #include "support/test_env.h"
 #include "transfer/convert_firm.h"
@@ -14,7 +14,7 @@ namespace {
 
 using fixture::Office;
 
-std::vector<int> EnabledItems(const Context& ctx) {
+std::vector<int> EnabledItems(const TransferContext& ctx) {
   std::vector<int> out;
   for (const TransferItem& item : TransferTable()) {
     if (ItemEnabled(ctx, item)) out.push_back(item.number);

@@ -6,11 +6,23 @@
 
 namespace qz {
 
+/// The slots of a `ColourSet`: what each of its attributes draws.
+namespace slot {
+inline constexpr int kText = 0;         ///< unfocused text, the status row's blank
+inline constexpr int kFocusedText = 1;  ///< focused text and marks, button shadows
+inline constexpr int kInput = 2;        ///< input line
+inline constexpr int kFocused = 3;      ///< focused input line, button or list item
+inline constexpr int kFrame = 4;        ///< window frame
+inline constexpr int kWindowText = 5;   ///< window text
+inline constexpr int kTitle = 6;        ///< window title
+inline constexpr int kConfirmText = 7;  ///< confirm-box text
+inline constexpr int kError = 8;        ///< error colour
+inline constexpr int kHotLetter = 9;    ///< confirm-box hot letter
+inline constexpr int kStatus = 10;      ///< status row and button face
+}  // namespace slot
+
 /// The eleven screen attributes every window and control draws with
-/// (background * 16 + foreground). Index roles: 0 unfocused text, 1 focused
-/// text and marks, 2 input line, 3 focused input line / button / list item,
-/// 4 window frame, 5 window text, 6 window title, 7 confirm-box text,
-/// 8 error colour, 9 confirm-box hot letter, 10 status row and button face.
+/// (background * 16 + foreground), indexed by the `slot` constants.
 struct ColourSet {
   static constexpr int kCount = 11;
   std::array<uint8_t, kCount> attr = {0x07, 0x0F, 0x1F, 0x70, 0x07, 0x02,

@@ -4,6 +4,7 @@
 
 #include "platform/keys.h"
 #include "text/cp852.h"
+#include "ui/box_text.h"
 #include "ui/hint_bar.h"
 #include "ui/message_box.h"
 #include "ui/ui.h"
@@ -16,18 +17,6 @@ namespace {
 constexpr uint16_t kAnswerYes = cmd::kYes;
 constexpr uint16_t kAnswerNo = cmd::kNo;
 
-std::vector<Text> SplitLines(const Text& text) {
-  std::vector<Text> lines(1);
-  for (char c : text) {
-    if (c == '\r') {
-      lines.emplace_back();
-    } else {
-      lines.back().push_back(c);
-    }
-  }
-  return lines;
-}
-
 // Draws a menu line: "~" marks the hot letter; the chosen line in the
 // status colour, the other in the window colour with its hot letter lit.
 void DrawMenuLine(Ui& ui, Window* window, int row, int width, const Text& marked, bool chosen) {
@@ -37,9 +26,9 @@ void DrawMenuLine(Ui& ui, Window* window, int row, int width, const Text& marked
   if (hot != Text::npos) plain.erase(hot, 1);
   Text line = " " + plain;
   line.resize(static_cast<std::size_t>(std::max(width, 1)), ' ');
-  ui.WriteIn(window, chosen ? c[10] : c[5], 2, row, line);
+  ui.WriteIn(window, chosen ? c[slot::kStatus] : c[slot::kWindowText], 2, row, line);
   if (!chosen && hot != Text::npos && hot < plain.size()) {
-    ui.WriteIn(window, c[9], 3 + static_cast<int>(hot), row, plain.substr(hot, 1));
+    ui.WriteIn(window, c[slot::kHotLetter], 3 + static_cast<int>(hot), row, plain.substr(hot, 1));
   }
 }
 
@@ -56,14 +45,14 @@ bool ConfirmBox(Ui& ui, int x, int y, const Text& text, bool default_yes) {
 
   const ColourSet& c = ui.colours();
   ui.FlushKeys();
-  Window* window = ui.OpenBox(Text(), c[4], c[5], c[5], true, x, y, x + width + 3, y + count + 4);
+  Window* window = ui.OpenBox(Text(), c[slot::kFrame], c[slot::kWindowText], c[slot::kWindowText], true, x, y, x + width + 3, y + count + 4);
   if (window == nullptr) return false;
   for (int k = 1; k <= count; ++k) {
     Text line = lines[static_cast<std::size_t>(k - 1)].substr(0, static_cast<std::size_t>(width));
     line.resize(static_cast<std::size_t>(width), ' ');
-    ui.WriteIn(window, c[7], 2, k, line);
+    ui.WriteIn(window, c[slot::kConfirmText], 2, k, line);
   }
-  ui.WriteIn(window, c[5], 1, count + 1, Text(static_cast<std::size_t>(width + 2), '\xC4'));
+  ui.WriteIn(window, c[slot::kWindowText], 1, count + 1, Text(static_cast<std::size_t>(width + 2), '\xC4'));
 
   HintBar hints(ui, NewHint("^T - tak", key::kCtrlT, kAnswerYes,
                             NewHint("^N - nie", key::kCtrlN, kAnswerNo)));

@@ -20,7 +20,7 @@ bool ClosesPage(uint16_t command) {
 DialogPage::DialogPage(Ui& ui, int x, int y, int width, int height, const Text& title)
     : ui_(ui) {
   const ColourSet& c = ui.colours();
-  window_ = ui.OpenBox(title, c[6], c[4], c[5], true, x, y, x + width - 1, y + height - 1);
+  window_ = ui.OpenBox(title, c[slot::kTitle], c[slot::kFrame], c[slot::kWindowText], true, x, y, x + width - 1, y + height - 1);
 }
 
 DialogPage::~DialogPage() { Done(); }

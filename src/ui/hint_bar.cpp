@@ -35,7 +35,7 @@ HintBar::~HintBar() { Close(); }
 
 void HintBar::Draw() const {
   Screen& screen = ui_.screen();
-  uint8_t attr = ui_.colours()[10];
+  uint8_t attr = ui_.colours()[slot::kStatus];
   screen.Write(1, kStatusRow, Text(80, ' '), attr);
   for (const HintItem* item = items_.get(); item != nullptr; item = item->next.get()) {
     screen.Write(item->left, kStatusRow, item->text, attr);

@@ -4,6 +4,7 @@
 
 #include "platform/keys.h"
 #include "text/cp852.h"
+#include "ui/box_text.h"
 #include "ui/dialog_page.h"
 #include "ui/hint_bar.h"
 #include "ui/input_line.h"
@@ -21,18 +22,6 @@ struct ButtonKind {
   const char* text;
   uint16_t command;
 };
-
-std::vector<Text> SplitLines(const Text& text) {
-  std::vector<Text> lines(1);
-  for (char c : text) {
-    if (c == '\r') {
-      lines.emplace_back();
-    } else {
-      lines.back().push_back(c);
-    }
-  }
-  return lines;
-}
 
 Text TitleOf(uint16_t kind) {
   switch (kind & 0x0F) {
@@ -55,14 +44,14 @@ uint16_t MessageBox(Ui& ui, int x, int y, int width, int height, const Text& tex
   const ColourSet saved = ui.colours();
   if ((kind & 0x0F) == box::kError) {
     ColourSet& c = ui.colours();
-    c[4] = c[5] = c[6] = c[8];
+    c[slot::kFrame] = c[slot::kWindowText] = c[slot::kTitle] = c[slot::kError];
   }
   ui.FlushKeys();
   uint16_t result = cmd::kCancel;
   {
     DialogPage page(ui, x, y, width, height, TitleOf(kind));
     if (page.ok()) {
-      const uint8_t text_attr = ui.colours()[5];
+      const uint8_t text_attr = ui.colours()[slot::kWindowText];
       int row = 1;
       for (const Text& line : SplitLines(text)) {
         if (!line.empty()) {
@@ -107,7 +96,7 @@ uint16_t InputBox(Ui& ui, const Text& text, Text* value, bool masked) {
   {
     DialogPage page(ui, 20, 8, 41, 10, Text());
     if (page.ok()) {
-      const uint8_t text_attr = ui.colours()[5];
+      const uint8_t text_attr = ui.colours()[slot::kWindowText];
       int row = 2;
       for (const Text& line : SplitLines(text)) {
         if (!line.empty()) page.WriteAt(text_attr, 2, row, line);

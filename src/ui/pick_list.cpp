@@ -76,7 +76,7 @@ void PickList::DrawRows() {
   top_ = std::clamp<int32_t>(top_, 0, count_ - visible_);
   for (int r = 1; r <= visible_; ++r) DrawItem(r, top_ + r, top_ + r == *current_);
   for (int r = visible_ + 1; r <= rows_; ++r) {
-    WriteAt(ui().colours()[5], x_ + 2, y_ + r, Spaces(width_));
+    WriteAt(ui().colours()[slot::kWindowText], x_ + 2, y_ + r, Spaces(width_));
   }
   DrawScrollMarks();
   DrawSearchLine();
@@ -128,7 +128,7 @@ void PickList::ScrollText(bool down) {
   // Page-relative to screen cells.
   const int col1 = w->inner_x1() + x_, col2 = w->inner_x1() + x_ + width_;
   const int row1 = w->inner_y1() + y_, row2 = w->inner_y1() + y_ + rows_ - 1;
-  uint8_t blank = ui().colours()[5];
+  uint8_t blank = ui().colours()[slot::kWindowText];
   if (down) {
     ui().screen().ScrollDown(col1, row1, col2, row2, blank);
   } else {

@@ -1,6 +1,7 @@
 #include "ui/push_button.h"
 
 #include "platform/keys.h"
+#include "ui/box_text.h"
 #include "ui/ui.h"
 
 namespace qz {
@@ -11,12 +12,10 @@ constexpr uint8_t kLowerHalf = 0xDC, kFullBlock = 0xDB, kUpperHalf = 0xDF;
 constexpr uint8_t kRightPointer = 0xAF, kLeftPointer = 0xAE;  // » «
 constexpr uint8_t kBlink = 0x80;
 
-Text Centred(const Text& text, int width) {
+// The label cut to `width` and centred in a face of exactly `width` cells.
+Text Face(const Text& text, int width) {
   if (width <= 0) return Text();
-  Text shown = text.substr(0, static_cast<std::size_t>(width));
-  int left = (width - static_cast<int>(shown.size())) / 2;
-  Text line(static_cast<std::size_t>(left), ' ');
-  line += shown;
+  Text line = Centred(TextView(text).substr(0, static_cast<std::size_t>(width)), width);
   line.resize(static_cast<std::size_t>(width), ' ');
   return line;
 }
@@ -38,26 +37,26 @@ void PushButton::Draw() {
   const std::size_t width = static_cast<std::size_t>(width_);
   if (!focused_) {
     for (int r = 0; r < height_; ++r) {
-      WriteAt(c[10], x1_, y1_ + r, r == middle ? Centred(text_, width_) : Text(width, ' '));
-      WriteAt(c[1], x1_ + width_, y1_ + r,
+      WriteAt(c[slot::kStatus], x1_, y1_ + r, r == middle ? Face(text_, width_) : Text(width, ' '));
+      WriteAt(c[slot::kFocusedText], x1_ + width_, y1_ + r,
               Text(1, static_cast<char>(r == 0 ? kLowerHalf : kFullBlock)));
     }
-    WriteAt(c[1], x1_, y1_ + height_, " " + Text(width, static_cast<char>(kUpperHalf)));
+    WriteAt(c[slot::kFocusedText], x1_, y1_ + height_, " " + Text(width, static_cast<char>(kUpperHalf)));
     return;
   }
   // Focused: drawn one column to the right, as pressed, without shadow.
   for (int r = 0; r < height_; ++r) {
-    WriteAt(c[5], x1_, y1_ + r, " ");
+    WriteAt(c[slot::kWindowText], x1_, y1_ + r, " ");
     if (r == middle) {
-      WriteAt(c[3], x1_ + 2, y1_ + r, Centred(text_, width_ - 2));
-      uint8_t blinking = static_cast<uint8_t>(c[3] | kBlink);
+      WriteAt(c[slot::kFocused], x1_ + 2, y1_ + r, Face(text_, width_ - 2));
+      uint8_t blinking = static_cast<uint8_t>(c[slot::kFocused] | kBlink);
       WriteAt(blinking, x1_ + 1, y1_ + r, Text(1, static_cast<char>(kRightPointer)));
       WriteAt(blinking, x1_ + width_, y1_ + r, Text(1, static_cast<char>(kLeftPointer)));
     } else {
-      WriteAt(c[3], x1_ + 1, y1_ + r, Text(width, ' '));
+      WriteAt(c[slot::kFocused], x1_ + 1, y1_ + r, Text(width, ' '));
     }
   }
-  WriteAt(c[5], x1_, y1_ + height_, Text(width + 1, ' '));
+  WriteAt(c[slot::kWindowText], x1_, y1_ + height_, Text(width + 1, ' '));
 }
 
 void PushButton::Edit(UiEvent* event) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/progress_log.h"
 #include "platform/keys.h"
 #include "text/cp852.h"
 #include "ui/hint_bar.h"
+#include "ui/progress_log.h"
 
 namespace qz {
 
@@ -43,8 +43,8 @@ Ui::Ui(Platform& platform) : platform_(platform) { FillColourPairs(); }
 Ui::~Ui() = default;
 
 void Ui::FillColourPairs() {
-  label_pair_ = ColourPair{colours_[0], colours_[1]};
-  input_pair_ = ColourPair{colours_[2], colours_[3]};
+  label_pair_ = ColourPair{colours_[slot::kText], colours_[slot::kFocusedText]};
+  input_pair_ = ColourPair{colours_[slot::kInput], colours_[slot::kFocused]};
 }
 
 void Ui::LoadColours(const Text& program_dir, ProgressLog& log) {
@@ -62,7 +62,7 @@ void Ui::LoadColours(const Text& program_dir, ProgressLog& log) {
     if (err == dos::kOk && got == loaded.attr.size() && !first_four_zero) colours_ = loaded;
   }
   FillColourPairs();
-  log.SetNormalColour(colours_[0]);
+  log.SetNormalColour(colours_[slot::kText]);
 }
 
 void Ui::WriteAt(uint8_t attr, int x, int y, TextView text) {
@@ -228,7 +228,7 @@ void Ui::RunClock() {
   screen().Write(kClockCol, kClockRow, buf, kClockAttr);
 }
 
-void Ui::ClearStatusRow() { screen().Write(1, 25, Text(80, ' '), colours_[0]); }
+void Ui::ClearStatusRow() { screen().Write(1, 25, Text(80, ' '), colours_[slot::kText]); }
 
 void Ui::set_clipboard(TextView text) {
   clipboard_ = Text(text.substr(0, kClipboardMax));

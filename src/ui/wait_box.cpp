@@ -17,12 +17,12 @@ std::unique_ptr<WaitBox> WaitBox::Open(Ui& ui, uint32_t maximum, const Text& tex
                                        const Text& title) {
   const ColourSet& c = ui.colours();
   // Inner area (20,9)-(56,14); the title goes on in the status colour.
-  Window* window = ui.OpenBox(title, c[10], c[4], c[0], true, 19, 8, 57, 15);
+  Window* window = ui.OpenBox(title, c[slot::kStatus], c[slot::kFrame], c[slot::kText], true, 19, 8, 57, 15);
   if (window == nullptr) return nullptr;
   std::unique_ptr<WaitBox> box(new WaitBox(ui, window, maximum < 1 ? 1 : maximum));
   Text line = text.empty() ? "Czekaj ..."_cp : text;
   if (line.size() < 32) line.resize(32, ' ');
-  ui.WriteIn(window, c[10], 4, 2, line);
+  ui.WriteIn(window, c[slot::kStatus], 4, 2, line);
   box->WriteBar(kLightShade, kBarCells);
   return box;
 }
@@ -33,7 +33,7 @@ WaitBox::WaitBox(Ui& ui, Window* window, uint32_t maximum)
 WaitBox::~WaitBox() { Close(); }
 
 void WaitBox::WriteBar(uint8_t fill, int cells) {
-  ui_.WriteIn(window_, ui_.colours()[10], 2, 4,
+  ui_.WriteIn(window_, ui_.colours()[slot::kStatus], 2, 4,
               Text(static_cast<std::size_t>(cells), static_cast<char>(fill)));
 }
 

@@ -1,6 +1,5 @@
 #include "wizard/data_pages.h"
 
-#include "app/context.h"
 #include "platform/keys.h"
 #include "text/cp852.h"
 #include "ui/check_box.h"
@@ -9,6 +8,7 @@
 #include "ui/input_line.h"
 #include "ui/push_button.h"
 #include "ui/radio_group.h"
+#include "wizard/wizard_context.h"
 
 namespace qz {
 
@@ -25,7 +25,7 @@ std::unique_ptr<DialogPage> Built(std::unique_ptr<Page> page) {
 
 class GlobalDataPage : public WizardPage {
  public:
-  explicit GlobalDataPage(Context& ctx)
+  explicit GlobalDataPage(WizardContext& ctx)
       : WizardPage(ctx.ui, " Dane globalne, konfiguracyjne ",
                    {cmd::kBack, cmd::kNext, cmd::kCancel}) {
     if (!ok()) return;
@@ -43,7 +43,7 @@ class GlobalDataPage : public WizardPage {
 
 class FirmDataPage : public WizardPage {
  public:
-  explicit FirmDataPage(Context& ctx)
+  explicit FirmDataPage(WizardContext& ctx)
       : WizardPage(ctx.ui, " Dane firmowe  ", {cmd::kBack, cmd::kNext, cmd::kCancel}),
         options_(ctx.run.options) {
     if (!ok()) return;
@@ -88,7 +88,7 @@ class FirmDataPage : public WizardPage {
 
 class StartPage : public WizardPage {
  public:
-  explicit StartPage(Context& ctx)
+  explicit StartPage(WizardContext& ctx)
       : WizardPage(ctx.ui, " START KOPIOWANIA ", {cmd::kBack, cmd::kStart, cmd::kCancel}) {
     if (!ok()) return;
     RunOptions& options = ctx.run.options;
@@ -117,15 +117,15 @@ bool DropFamiliesWithoutStaff(uint16_t* firm_items) {
   return true;
 }
 
-std::unique_ptr<DialogPage> NewGlobalDataPage(Context& ctx) {
+std::unique_ptr<DialogPage> NewGlobalDataPage(WizardContext& ctx) {
   return Built(std::make_unique<GlobalDataPage>(ctx));
 }
 
-std::unique_ptr<DialogPage> NewFirmDataPage(Context& ctx) {
+std::unique_ptr<DialogPage> NewFirmDataPage(WizardContext& ctx) {
   return Built(std::make_unique<FirmDataPage>(ctx));
 }
 
-std::unique_ptr<DialogPage> NewStartPage(Context& ctx) {
+std::unique_ptr<DialogPage> NewStartPage(WizardContext& ctx) {
   return Built(std::make_unique<StartPage>(ctx));
 }
 

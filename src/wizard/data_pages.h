@@ -7,19 +7,19 @@
 
 namespace qz {
 
-struct Context;
+struct WizardContext;
 
 /// `NewGlobalDataPage`: page 2, the office-wide items (`GlobalItems`).
-std::unique_ptr<DialogPage> NewGlobalDataPage(Context& ctx);
+std::unique_ptr<DialogPage> NewGlobalDataPage(WizardContext& ctx);
 
 /// `NewFirmDataPage`: page 3, the firm items and choices (`FirmItems`,
 /// `StaffMode`, `Pid5Mode`, `Entries2019`, `ModuleItems`). Families are
 /// never kept ticked without staff.
-std::unique_ptr<DialogPage> NewFirmDataPage(Context& ctx);
+std::unique_ptr<DialogPage> NewFirmDataPage(WizardContext& ctx);
 
 /// `NewStartPage`: page 4, what to run (`StartItems`, `SourceProgramDir`,
 /// `PausePerFirm`) and the start button; the focus starts on the pause box.
-std::unique_ptr<DialogPage> NewStartPage(Context& ctx);
+std::unique_ptr<DialogPage> NewStartPage(WizardContext& ctx);
 
 /// Page 3's rule: with staff (bit 2) clear, families (bit 4) are cleared.
 /// True when it changed `firm_items`.

@@ -1,12 +1,10 @@
 #include "wizard/locations_page.h"
 
-#include "app/context.h"
-#include "app/file_tests.h"
-#include "app/location.h"
+#include "platform/file_queries.h"
 #include "platform/keys.h"
-#include "sharedfile/box_text.h"
 #include "text/cp852.h"
 #include "text/polish.h"
+#include "ui/box_text.h"
 #include "ui/check_box.h"
 #include "ui/commands.h"
 #include "ui/hint_bar.h"
@@ -14,6 +12,8 @@
 #include "ui/message_box.h"
 #include "ui/push_button.h"
 #include "ui/radio_group.h"
+#include "wizard/location_file.h"
+#include "wizard/wizard_context.h"
 
 namespace qz {
 
@@ -35,12 +35,12 @@ bool Normalise(Text* dir, bool keep_empty) {
 
 }  // namespace
 
-LocationsPage::LocationsPage(Context& ctx)
+LocationsPage::LocationsPage(WizardContext& ctx)
     : WizardPage(ctx.ui, " Lokalizacja ", {cmd::kCancel}), ctx_(ctx) {
   if (!ok()) return;
   YearPaths& paths = ctx.run.paths;
   RunOptions& options = ctx.run.options;
-  WriteAt(ctx.ui.colours()[0], 22, 3, "tam gdzie jest plik " + ctx.firms.list_name);
+  WriteAt(ctx.ui.colours()[slot::kText], 22, 3, "tam gdzie jest plik " + ctx.firms.list_name);
   Add(std::make_unique<InputLine>(NewLabel(3, 3, "katalogu źrodłowy:"_cp), 4, 4, 50,
                                   &paths.source_root));
   Add(std::make_unique<InputLine>(NewLabel(3, 6, "lokalizacja docelowa:"), 4, 7, 50,
@@ -79,13 +79,13 @@ void LocationsPage::HandleEvent(UiEvent* event) {
   }
 }
 
-std::unique_ptr<DialogPage> NewLocationsPage(Context& ctx) {
+std::unique_ptr<DialogPage> NewLocationsPage(WizardContext& ctx) {
   auto page = std::make_unique<LocationsPage>(ctx);
   if (!page->ok()) return nullptr;
   return page;
 }
 
-bool CheckLocations(Context& ctx, DialogPage& page) {
+bool CheckLocations(WizardContext& ctx, DialogPage& page) {
   YearPaths& paths = ctx.run.paths;
   auto redraw = [&page](int n) {
     if (PageControl* c = page.control(n)) c->Draw();

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "app/context.h"
 #include "text/cp852.h"
 #include "ui/commands.h"
 #include "ui/message_box.h"
 #include "wizard/data_pages.h"
 #include "wizard/locations_page.h"
+#include "wizard/wizard_context.h"
 
 namespace qz {
 
@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kLastPage = 4;
 
-std::unique_ptr<DialogPage> NewPage(Context& ctx, int index) {
+std::unique_ptr<DialogPage> NewPage(WizardContext& ctx, int index) {
   switch (index) {
     case 1: return NewLocationsPage(ctx);
     case 2: return NewGlobalDataPage(ctx);
@@ -26,7 +26,7 @@ std::unique_ptr<DialogPage> NewPage(Context& ctx, int index) {
 
 }  // namespace
 
-bool RunWizard(Context& ctx) {
+bool RunWizard(WizardContext& ctx) {
   int page_index = 1;
   for (;;) {
     uint16_t page_command;

@@ -3,12 +3,12 @@
 
 namespace qz {
 
-struct Context;
+struct WizardContext;
 
 /// `RunWizard`: leads the user through the four pages (locations, global
 /// data, firm data, start), one at a time, built afresh on every visit.
 /// True when the user started the run, false when they confirmed giving up.
-bool RunWizard(Context& ctx);
+bool RunWizard(WizardContext& ctx);
 
 }  // namespace qz
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/key_script.h"
+#include "support/wizard_test_world.h"
 #include "wizard/data_pages.h"
 #include "wizard/locations_page.h"
-#include "platform/key_script.h"
-#include "wizard/wizard_test_world.h"
 
 namespace qz {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_console.h"
+#include "support/headless_console.h"
 #include "text/record_fields.h"
 #include "text/text.h"
 

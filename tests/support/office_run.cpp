@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "app/program.h"
-#include "platform/headless_console.h"
 #include "platform/native_platform.h"
+#include "support/headless_console.h"
 #include "text/cp852.h"
 
 namespace qz::fixture {

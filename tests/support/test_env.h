@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/context.h"
-#include "platform/faulty_file_system.h"
-#include "platform/headless_console.h"
 #include "platform/native_platform.h"
+#include "run/context.h"
+#include "support/faulty_file_system.h"
+#include "support/headless_console.h"
 
 namespace qz {
 

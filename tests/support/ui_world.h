@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_console.h"
 #include "platform/native_platform.h"
+#include "support/headless_console.h"
 #include "text/cp852.h"
 #include "ui/ui.h"
 
