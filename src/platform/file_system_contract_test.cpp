@@ -22,24 +22,12 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-std::string ReadAll(File& f) {
-  std::string out;
-  char buf[64];
-  std::size_t got = 0;
-  while (f.Read(buf, sizeof buf, &got) == 0 && got > 0) out.append(buf, got);
-  return out;
-}
-
 class FsContractTest : public ::testing::Test {
  protected:
   TestEnv env;
   NativeFileSystem& fs = env.real_fs;
 
-  std::string ReadVia(const Text& path) {
-    std::unique_ptr<File> f;
-    EXPECT_EQ(fs.Open(path, Access::kRead, Sharing::kDenyNone, &f), 0) << path;
-    return f ? ReadAll(*f) : std::string("<not opened>");
-  }
+  std::string ReadVia(const Text& path) { return ReadThrough(fs, path); }
   stdfs::path Native(const std::string& relative) const {
     return Utf8Path(env.dir.native()) / Utf8Path(relative);
   }

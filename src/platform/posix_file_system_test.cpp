@@ -16,24 +16,12 @@
 namespace qz {
 namespace {
 
-std::string ReadAll(File& f) {
-  std::string out;
-  char buf[64];
-  std::size_t got = 0;
-  while (f.Read(buf, sizeof buf, &got) == 0 && got > 0) out.append(buf, got);
-  return out;
-}
-
 class PosixFsTest : public ::testing::Test {
  protected:
   TestEnv env;
   PosixFileSystem& fs = env.real_fs;
 
-  std::string ReadVia(const Text& path) {
-    std::unique_ptr<File> f;
-    EXPECT_EQ(fs.Open(path, Access::kRead, Sharing::kDenyNone, &f), 0) << path;
-    return f ? ReadAll(*f) : std::string("<not opened>");
-  }
+  std::string ReadVia(const Text& path) { return ReadThrough(fs, path); }
 };
 
 TEST_F(PosixFsTest, ExactSpellingWinsOverOtherCase) {

@@ -29,15 +29,7 @@ class WindowsFsTest : public ::testing::Test {
     if (int e = f->Write(bytes.data(), bytes.size())) return e;
     return f->Close();
   }
-  std::string ReadVia(const Text& path) {
-    std::unique_ptr<File> f;
-    if (fs.Open(path, Access::kRead, Sharing::kDenyNone, &f) != 0) return "<not opened>";
-    std::string out(4096, '\0');
-    std::size_t got = 0;
-    f->Read(out.data(), out.size(), &got);
-    out.resize(got);
-    return out;
-  }
+  std::string ReadVia(const Text& path) { return ReadThrough(fs, path); }
 };
 
 // A firm directory or file name read from a data file never reaches a

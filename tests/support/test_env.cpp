@@ -23,6 +23,16 @@ std::string Utf8Of(const fs::path& path) {
   return std::string(u.begin(), u.end());
 }
 
+std::string ReadThrough(FileSystem& fs, const Text& path) {
+  std::unique_ptr<File> f;
+  if (fs.Open(path, Access::kRead, Sharing::kDenyNone, &f) != dos::kOk) return "<not opened>";
+  std::string out;
+  char buf[4096];
+  std::size_t got = 0;
+  while (f->Read(buf, sizeof buf, &got) == dos::kOk && got > 0) out.append(buf, got);
+  return out;
+}
+
 TempDir::TempDir() {
   std::string inherited = child_replay::NextInheritedTempDir();
   if (!inherited.empty()) {

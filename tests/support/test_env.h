@@ -31,6 +31,10 @@ class TempDir {
   bool owned_ = true;
 };
 
+/// Everything a file holds, read through `fs`; "<not opened>" when it
+/// cannot be opened.
+std::string ReadThrough(FileSystem& fs, const Text& path);
+
 /// The file system path of a UTF-8 path, on every platform (a plain
 /// std::string would be read in the ANSI code page on Windows).
 std::filesystem::path Utf8Path(const std::string& utf8);

@@ -106,19 +106,19 @@ drive() {  # window transcript
 $(screen "$win")"
 }
 
-tmux -L "$socket" -u new-session -d -s native -x 80 -y 25 \
-  "cd '$native_root' && LANG=C.UTF-8 ./qz18-19 '$native_root/RUR_2019/'; echo \$? >'$work/native.exit'; sleep 600"
-start=$(date +%s)
-drive native "$work/native.txt"
-native_s=$(($(date +%s) - start))
-[[ "$(cat "$work/native.exit")" == 0 ]] || fail "native run ended with $(cat "$work/native.exit")"
-
-tmux -L "$socket" -u new-session -d -s wine -x 80 -y 25 \
-  "cd '$wine_dir/$drive_dir' && wine qz18-19.exe '$wine_new_root\\RUR_2019\\'; echo \$? >'$work/wine.exit'; sleep 600"
-start=$(date +%s)
-drive wine "$work/wine.txt"
-wine_s=$(($(date +%s) - start))
-[[ "$(cat "$work/wine.exit")" == 0 ]] || fail "wine run ended with $(cat "$work/wine.exit")"
+# Runs the program in a window of its own and drives it to its end; the
+# seconds it took go to $work/<window>.seconds.
+run() {  # window command
+  tmux -L "$socket" -u new-session -d -s "$1" -x 80 -y 25 \
+    "$2; echo \$? >'$work/$1.exit'; sleep 600"
+  local start
+  start=$(date +%s)
+  drive "$1" "$work/$1.txt"
+  echo $(($(date +%s) - start)) >"$work/$1.seconds"
+  [[ "$(cat "$work/$1.exit")" == 0 ]] || fail "$1 run ended with $(cat "$work/$1.exit")"
+}
+run native "cd '$native_root' && LANG=C.UTF-8 ./qz18-19 '$native_root/RUR_2019/'"
+run wine "cd '$wine_dir/$drive_dir' && wine qz18-19.exe '$wine_new_root\\RUR_2019\\'"
 
 # The screens: the same once the roots are one text and "\" reads "/".
 normalise() {  # transcript root...
@@ -149,4 +149,4 @@ if grep -rh --include=FIRMATXT.INI '^PATH2018=' "$wine_dir/$drive_dir/RUR_2019" 
   fail "a path stored under wine holds \"/\""
 fi
 
-echo "PASS ($(grep -c '^==== ' "$work/wine.txt") screens answered; native ${native_s} s, wine ${wine_s} s)"
+echo "PASS ($(grep -c '^==== ' "$work/wine.txt") screens answered; native $(cat "$work/native.seconds") s, wine $(cat "$work/wine.seconds") s)"
