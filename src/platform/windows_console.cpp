@@ -279,8 +279,11 @@ void WindowsConsole::Frame() {
 
 void WindowsConsole::Pump() {
   if (!active_) return;
-  if (clock_.MonotonicMs() - last_size_check_ms_ >= kSizeCheckMs) CheckSize();
   DWORD count = 0;
+  const bool input = ::GetNumberOfConsoleInputEvents(os_->in, &count) && count > 0;
+  // Keys are taken only for a window that shows the screen: the size is
+  // read afresh whenever input came.
+  if (input || clock_.MonotonicMs() - last_size_check_ms_ >= kSizeCheckMs) CheckSize();
   while (::GetNumberOfConsoleInputEvents(os_->in, &count) && count > 0) {
     INPUT_RECORD records[64];
     DWORD got = 0;

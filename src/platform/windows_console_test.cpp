@@ -180,6 +180,40 @@ TEST_F(WindowsConsoleTest, KeysAndMouseComeAsTheProgramsRecords) {
   EXPECT_FALSE(console->InputPending());
 }
 
+// A window that cannot show 80 x 25 gets the enlarge request instead of the
+// screen, and keys wait until the window is large enough again.
+TEST_F(WindowsConsoleTest, SmallWindowShowsTheEnlargeRequestAndHoldsKeys) {
+  std::string error;
+  auto console = WindowsConsole::Open(clock, &error);
+  ASSERT_NE(console, nullptr) << error;
+  console->screen().Write(1, 1, "ekran programu", 0x07);
+  console->WaitForInput(0);
+  ActiveBuffer mine;
+  const SMALL_RECT small{0, 0, 39, 9};
+  if (!::SetConsoleWindowInfo(mine.h, TRUE, &small)) GTEST_SKIP() << "the host keeps its window";
+  INPUT_RECORD r{};
+  r.EventType = KEY_EVENT;
+  r.Event.KeyEvent.bKeyDown = TRUE;
+  r.Event.KeyEvent.wRepeatCount = 1;
+  r.Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+  r.Event.KeyEvent.uChar.UnicodeChar = L'\r';
+  TypeRecords(&r, 1);
+  console->WaitForInput(600);
+  EXPECT_TRUE(console->too_small());
+  EXPECT_EQ(mine.Row(1, 32), L"Powi\u0119ksz okno konsoli do 80 x 25");
+  InputRecord got;
+  EXPECT_FALSE(console->ReadInput(&got));
+
+  const SMALL_RECT whole{0, 0, Screen::kCols - 1, Screen::kRows - 1};
+  ASSERT_TRUE(::SetConsoleWindowInfo(mine.h, TRUE, &whole));
+  console->WaitForInput(600);
+  EXPECT_FALSE(console->too_small());
+  ASSERT_TRUE(console->ReadInput(&got));
+  EXPECT_EQ(got.key.code, key::kEnter);
+  console->WaitForInput(0);
+  EXPECT_EQ(mine.Row(1).substr(0, 14), L"ekran programu");  // drawn again
+}
+
 TEST_F(WindowsConsoleTest, ClipboardTakesUnicodeText) {
   std::string error;
   auto console = WindowsConsole::Open(clock, &error);
