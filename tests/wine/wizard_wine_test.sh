@@ -60,7 +60,7 @@ screen() { tmux -L "$socket" capture-pane -t "$1" -p; }
 answer_for() {
   case "$1" in
     *"Nacisnij Enter"*) echo Enter ;;
-    *"tam gdzie jest plik"*) echo NPage ;;
+    *"tam gdzie jest plik"*) echo Tab Tab Space NPage ;;  # locations remembered
     *"START KOPIOWANIA"*) echo F5 ;;
     *"Dane firmowe"*) echo NPage ;;
     *"Dane globalne, konfiguracyjne"*) echo NPage ;;
@@ -99,7 +99,8 @@ drive() {  # window transcript
     ((stable >= 2 && ticked || stable >= 8)) && [[ "$rest" != "$answered" ]] || continue
     key=$(answer_for "$rest")
     { echo "==== $key"; echo "$rest"; } >>"$transcript"
-    tmux -L "$socket" send-keys -t "$win" "$key"
+    # shellcheck disable=SC2086  # several keys in one answer
+    tmux -L "$socket" send-keys -t "$win" $key
     answered=$rest
   done
   [[ -f "$work/$win.exit" ]] || fail "run $win did not end; its screen:
@@ -144,6 +145,12 @@ fi
 
 "$native_build/compare_offices" "$native_root/RUR_2019" "$wine_dir/$drive_dir/RUR_2019" \
   "$native_root" "$wine_old_root" "$native_root" "$wine_new_root" || fail "the files written differ"
+# Both remembered their locations as they use them: the Windows run with the
+# drive letter and the UNC path as given, "\" only.
+[[ "$(cat "$native_root/qz18-19.PTH")" == "$(printf '[PATHS]\r\nRUR_2018=%s/RUR_2018\r\nRUR_2019=%s/RUR_2019\r' "$native_root" "$native_root")" ]] ||
+  fail "native location file: $(cat -A "$native_root/qz18-19.PTH")"
+[[ "$(cat "$wine_dir/$drive_dir/qz18-19.PTH")" == "$(printf '[PATHS]\r\nRUR_2018=%s\\RUR_2018\r\nRUR_2019=%s\\RUR_2019\r' "$wine_old_root" "$wine_new_root")" ]] ||
+  fail "wine location file: $(cat -A "$wine_dir/$drive_dir/qz18-19.PTH")"
 # What the Windows run stored holds no "/" in a path either.
 if grep -rh --include=FIRMATXT.INI '^PATH2018=' "$wine_dir/$drive_dir/RUR_2019" | grep -q '/'; then
   fail "a path stored under wine holds \"/\""
