@@ -60,7 +60,6 @@ screen() { tmux -L "$socket" capture-pane -t "$1" -p; }
 answer_for() {
   case "$1" in
     *"Nacisnij Enter"*) echo Enter ;;
-    *"tam gdzie jest plik"*) echo Tab Tab Space NPage ;;  # locations remembered
     *"START KOPIOWANIA"*) echo F5 ;;
     *"Dane firmowe"*) echo NPage ;;
     *"Dane globalne, konfiguracyjne"*) echo NPage ;;
@@ -73,12 +72,14 @@ answer_for() {
 }
 
 # Drives one run to its end; the screen at each key goes to a transcript.
+# On the locations page the new installation is typed in (`typed_target`)
+# and the locations are remembered.
 # The program waits for a key when its clock (top right) runs while the
 # rest of the screen stays as it is, or (where no clock runs, as in the
 # progress log) when nothing changed for two seconds; then the question on
 # the screen is answered, once.
-drive() {  # window transcript
-  local win=$1 transcript=$2
+drive() {  # window transcript typed_target
+  local win=$1 transcript=$2 typed_target=$3
   local full rest clock prev_rest="" prev_clock="" answered="" key
   local stable=0 ticked=0 polls=0
   : >"$transcript"
@@ -97,11 +98,17 @@ drive() {  # window transcript
     prev_rest=$rest
     prev_clock=$clock
     ((stable >= 2 && ticked || stable >= 8)) && [[ "$rest" != "$answered" ]] || continue
+    answered=$rest
+    if [[ "$rest" == *"tam gdzie jest plik"* ]]; then
+      { echo "==== the new installation typed in"; echo "$rest"; } >>"$transcript"
+      tmux -L "$socket" send-keys -t "$win" Tab C-y
+      tmux -L "$socket" send-keys -t "$win" -l "$typed_target"
+      tmux -L "$socket" send-keys -t "$win" Tab Space NPage
+      continue
+    fi
     key=$(answer_for "$rest")
     { echo "==== $key"; echo "$rest"; } >>"$transcript"
-    # shellcheck disable=SC2086  # several keys in one answer
-    tmux -L "$socket" send-keys -t "$win" $key
-    answered=$rest
+    tmux -L "$socket" send-keys -t "$win" "$key"
   done
   [[ -f "$work/$win.exit" ]] || fail "run $win did not end; its screen:
 $(screen "$win")"
@@ -109,17 +116,21 @@ $(screen "$win")"
 
 # Runs the program in a window of its own and drives it to its end; the
 # seconds it took go to $work/<window>.seconds.
-run() {  # window command
+run() {  # window command typed_target
   tmux -L "$socket" -u new-session -d -s "$1" -x 80 -y 25 \
     "$2; echo \$? >'$work/$1.exit'; sleep 600"
   local start
   start=$(date +%s)
-  drive "$1" "$work/$1.txt"
+  drive "$1" "$work/$1.txt" "$3"
   echo $(($(date +%s) - start)) >"$work/$1.seconds"
   [[ "$(cat "$work/$1.exit")" == 0 ]] || fail "$1 run ended with $(cat "$work/$1.exit")"
 }
-run native "cd '$native_root' && LANG=C.UTF-8 ./qz18-19 '$native_root/RUR_2019/'"
-run wine "cd '$wine_dir/$drive_dir' && wine qz18-19.exe '$wine_new_root\\RUR_2019\\'"
+# The Windows run types its UNC path with "/" (the program writes it with
+# "\") and both leave the last separator out (the program adds it).
+run native "cd '$native_root' && LANG=C.UTF-8 ./qz18-19 '$native_root/RUR_2019/'" \
+  "$native_root/RUR_2019"
+run wine "cd '$wine_dir/$drive_dir' && wine qz18-19.exe '$wine_new_root\\RUR_2019\\'" \
+  "${wine_new_root//\\//}/RUR_2019"
 
 # The screens: the same once the roots are one text and "\" reads "/".
 normalise() {  # transcript root...
