@@ -53,8 +53,11 @@ build-asan: deps
 # A fresh demonstration office in build/demo (old installation RUR_2018 with
 # six firms, empty new installation RUR_2019) and a copy of the program beside
 # it whose location file points there, so the wizard opens with both
-# directories filled in (the program in build/ keeps no location file).
-demo: build
+# directories filled in (the program in build/ keeps no location file). Only
+# the two programs it needs are built.
+demo: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build -j $(JOBS) --target qz18-19 write_demo_office
 	build/write_demo_office build/demo build/demo/qz18-19.PTH
 	cp build/qz18-19 build/demo/qz18-19
 	build/demo/qz18-19 "$(CURDIR)/build/demo/RUR_2019/"

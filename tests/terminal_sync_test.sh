@@ -58,11 +58,7 @@ keys -l "$work/RUR_2018"
 keys Tab Tab Space NPage
 wait_for "Dane globalne, konfiguracyjne"
 in_step "second wizard page"
-keys NPage
-wait_for "Dane firmowe"
-keys NPage
-wait_for "START KOPIOWANIA"
-keys F5
+pages_to_the_firm_list
 
 wait_for "BAZA FIRM"
 sleep 1.2

@@ -63,8 +63,62 @@ wait_for() {  # text [seconds]
   done
   fail "\"$1\" did not appear"
 }
-# Starts the program on the new installation; its exit code goes to $work/exit.
-start_program() {
-  tmux -L "$socket" -u new-session -d -s run -x 80 -y 25 \
-    "cd '$work' && LANG=C.UTF-8 ./bin/qz18-19 '$work/RUR_2019/'; echo \$? >'$work/exit'; sleep 30"
+# Waits for `text` on the screen (on row `row` for expect_row); fails with
+# `why` when it does not come.
+expect_screen() {  # text why
+  for ((i = 0; i < 100; i++)); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "$2"
+}
+expect_row() {  # row text why
+  for ((i = 0; i < 100; i++)); do
+    screen | sed -n "${1}p" | grep -qF -- "$2" && return 0
+    sleep 0.1
+  done
+  fail "$3"
+}
+# Starts the program on the new installation in a window of 80 x `rows`
+# (25 unless given); its exit code goes to $work/exit, and every byte it
+# sends to the terminal to $work/sent.
+start_program() {  # [rows]
+  tmux -L "$socket" -u new-session -d -s run -x 80 -y "${1:-25}" \
+    "sleep 0.3; cd '$work' && LANG=C.UTF-8 ./bin/qz18-19 '$work/RUR_2019/'; echo \$? >'$work/exit'; sleep 30"
+  tmux -L "$socket" pipe-pane -o -t run "cat >>'$work/sent'"
+}
+# From the global data page on with the defaults to the start, then to the
+# firm list.
+pages_to_the_firm_list() {
+  keys NPage
+  wait_for "Dane firmowe"
+  keys NPage
+  wait_for "START KOPIOWANIA"
+  keys F5
+}
+# Gives up on a wizard page and ends the program (exit code 0).
+give_up() {
+  keys Escape
+  wait_for "Rezygnujesz"
+  keys t
+  wait_for "Nacisnij Enter"
+  keys Enter
+  expect_exit 0
+}
+# Waits for the program's end and checks its exit code.
+expect_exit() {  # code
+  for ((i = 0; i < 50; i++)); do
+    [[ -s "$work/exit" ]] && break
+    sleep 0.1
+  done
+  [[ "$(cat "$work/exit" 2>/dev/null)" == "$1" ]] || fail "exit code $(cat "$work/exit" 2>/dev/null)"
+}
+# True when the program sent `bytes` (printf notation) to the terminal
+# (waiting a little for tmux to pass them on).
+sent() {  # bytes
+  for ((i = 0; i < 50; i++)); do
+    grep -qF -- "$(printf "$1")" "$work/sent" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
 }

@@ -1,6 +1,7 @@
 // Writes the demonstration office: a fresh old installation RUR_2018 and an
 // empty new installation RUR_2019 below the directory given, and the
-// location file that points the program at them.
+// location file that points the program at them (in CP852, as the program
+// writes and reads it, whatever letters the directory's path holds).
 //
 //   write_demo_office <demo directory> <location file>
 
@@ -22,9 +23,7 @@ int main(int argc, char** argv) {
     fs::remove_all(root);
     qz::demo::WriteDemoOffice(qz::demo::OfficeWriter(root.string()));
     std::ofstream pth(argv[2], std::ios::binary | std::ios::trunc);
-    pth << "[PATHS]\r\n"
-        << "RUR_2018=" << (root / "RUR_2018").string() << "\r\n"
-        << "RUR_2019=" << (root / "RUR_2019").string() << "\r\n";
+    pth << qz::demo::LocationFile(root.string());
     if (!pth) throw std::runtime_error(std::string("cannot write ") + argv[2]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "write_demo_office: %s\n", e.what());

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "app/program.h"
+#include "app/usage.h"
 #include "platform/heap_tuning.h"
 #include "platform/native_platform.h"
+#include "text/cp852.h"
 
 int main(int argc, char** argv) {
   qz::KeepFreedHeapMemory();
@@ -20,6 +22,13 @@ int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<qz::NativeConsole> console = qz::NativeConsole::Open(clock, &error);
   if (!console) {
+    // Help is given without a terminal as well (piped, redirected).
+    if (qz::AsksForUsage(process.Arg(1))) {
+      for (const qz::Text& line : qz::UsageText()) {
+        std::printf("%s\n", qz::Cp852ToUtf8(line).c_str());
+      }
+      return 0;
+    }
     std::fprintf(stderr, "qz18-19: %s\n", error.c_str());
     return 1;
   }

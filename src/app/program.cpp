@@ -1,8 +1,15 @@
 #include "app/program.h"
 
+#include "app/usage.h"
 #include "firms/firm_list.h"
 #include "platform/exit_request.h"
+#include "platform/journaling_file_system.h"
+#include "platform/preview_file_system.h"
 #include "run/context.h"
+#include "run/preview_run.h"
+#include "run/reversible_run.h"
+#include "run/undo_run.h"
+#include "text/polish.h"
 #include "sharedfile/temp_dir.h"
 #include "text/cp852.h"
 #include "text/format.h"
@@ -18,18 +25,51 @@ namespace {
 constexpr uint16_t kStartGlobalData = 0x0001;  // "Dane Globalne z"
 constexpr uint16_t kStartFirms = 0x0002;       // "Dane pózniej wskazanych firm"
 
-// True when the first parameter asks for the usage text.
-bool AsksForUsage(const Text& arg) {
-  return arg.find('?') != Text::npos || arg == "--help" || arg == "-h";
-}
-
 // "X:" at the start of a path: a drive letter and its colon.
 bool HasDriveLetter(const Text& path) {
   return path.size() >= 2 && path[1] == ':' &&
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
+// The mode a switch asks for; kRun when it is none.
+RunMode ModeOf(TextView arg) {
+  if (arg.starts_with("--")) {
+    if (arg == "--preview") return RunMode::kPreview;
+    if (arg == "--undo") return RunMode::kUndo;
+    return RunMode::kRun;
+  }
+  if (arg.empty() || (arg[0] != '/' && arg[0] != '-')) return RunMode::kRun;
+  const Text word = UpperPL(arg.substr(1));
+  if (word == "PODGLAD" || word == "PODGLĄD"_cp) return RunMode::kPreview;
+  if (word == "COFNIJ") return RunMode::kUndo;
+  return RunMode::kRun;
+}
+
+// Runs `body` as the program does, turning an `ExitRequest` into the code.
+template <typename Body>
+int AsProgram(Context& ctx, Body body) {
+  try {
+    body();
+    return 0;
+  } catch (const ExitRequest& exit) {
+    ctx.console.screen().SetCursorShape(CursorShape::kSmall);
+    ctx.console.Present();
+    return exit.code;
+  }
+}
+
 }  // namespace
+
+RunMode TakeRunMode(std::vector<Text>* args) {
+  for (std::size_t i = 1; i < args->size(); ++i) {
+    RunMode mode = ModeOf((*args)[i]);
+    if (mode != RunMode::kRun) {
+      args->erase(args->begin() + static_cast<std::ptrdiff_t>(i));
+      return mode;
+    }
+  }
+  return RunMode::kRun;
+}
 
 Text ProgramHeader() { return " PROGRAM DO PRZEPCHNIĘCIA DANYCH RUR_QZ Z ROKU 2018 NA 2019 1.05(x86)"_cp; }
 
@@ -39,26 +79,6 @@ Stages DefaultStages() {
   s.transfer_global_data = [](Context& ctx) { TransferGlobalData(ctx); };
   s.run_firm_transfers = [](Context& ctx) { RunFirmTransfers(ctx); };
   return s;
-}
-
-void ShowUsage(Context& ctx) {
-  const Text lines[] = {
-      "Program do kopiowania wybranych danych do nowego RUR_QZ."_cp,
-      "z wersji VO980 (2018) na DO990 (2019)"_cp,
-      Text(70, '\xC4'),
-      Text(),
-      "Uruchom qz18-19 [Katalog_danych_,2019]"_cp,
-      "gdzie:"_cp,
-      "Katalog danych - lokalizacja istniejącego katalogu na rok 2019"_cp,
-      "Katalogu w którym jest program qz18-19.EXE można umieścić"_cp,
-      "plik o nazwie qz18-19.LST w którym można w kolejnych wierszach"_cp,
-      "wpisać nazwy plików, jakie będą automatycznie kopiowane z katalogu"_cp,
-      "danych firmy na rok nastepny"_cp,
-      Text(),
-  };
-  for (const Text& line : lines) ctx.console.PrintLine(line);
-  ctx.log.WaitKey();
-  throw ExitRequest{0};
 }
 
 void StartUp(Context& ctx) {
@@ -121,22 +141,56 @@ void EndOfRun(Context& ctx) {
   ctx.log.Clear(true);
 }
 
-int RunProgram(Context& ctx, const Stages& stages) {
-  try {
+int RunProgram(Context& ctx, const Stages& stages, RunKeeper* keeper) {
+  return AsProgram(ctx, [&] {
     StartUp(ctx);
-    if (stages.run_wizard(ctx)) RunTransfers(ctx, stages);
+    if (keeper != nullptr) keeper->Announce(ctx);
+    if (stages.run_wizard(ctx) && (keeper == nullptr || keeper->Start(ctx))) {
+      try {
+        RunTransfers(ctx, stages);
+      } catch (...) {
+        if (keeper != nullptr) keeper->Finish(ctx, false);
+        throw;
+      }
+      if (keeper != nullptr) keeper->Finish(ctx, true);
+    }
     EndOfRun(ctx);
-    return 0;
-  } catch (const ExitRequest& exit) {
-    ctx.console.screen().SetCursorShape(CursorShape::kSmall);
-    ctx.console.Present();
-    return exit.code;
-  }
+  });
+}
+
+int RunUndoProgram(Context& ctx, FileSystem& real) {
+  return AsProgram(ctx, [&] {
+    StartUp(ctx);
+    ctx.console.screen().SetTitle(UndoTitle());
+    ctx.log.SetColour(11);
+    ctx.log.Line("COFANIE PRZEBIEGU: wybierz przebieg do cofnięcia"_cp);
+    Text& root = ctx.run.paths.target_root;
+    if (!root.empty() && !EndsWithPathSep(root)) root += kPathSep;
+    RunUndo(ctx, real);
+    EndOfRun(ctx);
+  });
 }
 
 int RunProgram(Platform& platform) {
-  Context ctx(platform);
-  return RunProgram(ctx, DefaultStages());
+  ProcessInfo process = platform.process;
+  const RunMode mode = TakeRunMode(&process.args);
+  if (mode == RunMode::kUndo) {
+    Platform undo{platform.fs, platform.console, platform.clock, process};
+    Context ctx(undo);
+    return RunUndoProgram(ctx, platform.fs);
+  }
+  if (mode == RunMode::kPreview) {
+    PreviewFileSystem fs(platform.fs);
+    Platform preview{fs, platform.console, platform.clock, process};
+    Context ctx(preview);
+    PreviewRun keeper(fs, platform.fs);
+    return RunProgram(ctx, DefaultStages(), &keeper);
+  }
+  JournalingFileSystem fs(platform.fs);
+  Platform run{fs, platform.console, platform.clock, process};
+  Context ctx(run);
+  ReversibleRun keeper(fs, platform.fs);
+  return RunProgram(ctx, DefaultStages(), &keeper);
 }
 
 }  // namespace qz

@@ -2,12 +2,25 @@
 #define QZ_APP_PROGRAM_H_
 
 #include <functional>
+#include <vector>
 
 #include "platform/platform.h"
 
 namespace qz {
 
 struct Context;
+class RunKeeper;
+
+/// What the program is asked to do.
+enum class RunMode {
+  kRun,      ///< the carry-over, reversible
+  kPreview,  ///< "/podglad", "--preview": the carry-over rehearsed, nothing changed
+  kUndo,     ///< "/cofnij", "--undo": take a run back
+};
+
+/// Takes the mode switch out of `args` (after the program's path; "/" or
+/// "-" before the Polish word, any letter case) and returns the mode.
+RunMode TakeRunMode(std::vector<Text>* args);
 
 /// The stages that other subsystems supply to the program frame.
 struct Stages {
@@ -27,19 +40,21 @@ Text ProgramHeader();
 
 /// Start-up, the wizard, the run and the end: returns the process's exit
 /// code (that of an `ExitRequest` thrown anywhere below). A test console's
-/// `ScriptExhausted` is passed on to the caller.
-int RunProgram(Context& ctx, const Stages& stages);
-/// `RunProgram` on a fresh `Context` of `platform` with `DefaultStages`.
+/// `ScriptExhausted` is passed on to the caller. `keeper`, when given, is
+/// told of the run's start and end.
+int RunProgram(Context& ctx, const Stages& stages, RunKeeper* keeper = nullptr);
+/// The program on `platform` in the mode its arguments ask for: the run
+/// (reversible) or its preview on a fresh `Context` with `DefaultStages`,
+/// or an undo.
 int RunProgram(Platform& platform);
+/// Start-up, then the pick list of the runs that can be taken back
+/// (kept on `real`), then the end.
+int RunUndoProgram(Context& ctx, FileSystem& real);
 
 /// Start-up steps 1 to 7: program location, colours, temporary directory,
 /// firm list name, console title, usage on "?", list and location files,
 /// run-state defaults, the header and its rule.
 void StartUp(Context& ctx);
-
-/// Writes the usage text as plain console lines, waits for a key and ends
-/// the process with exit code 0 (throws `ExitRequest`).
-[[noreturn]] void ShowUsage(Context& ctx);
 
 /// The run after the wizard: global data, firms, closing lines.
 void RunTransfers(Context& ctx, const Stages& stages);

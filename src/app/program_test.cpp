@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/usage.h"
 #include "platform/exit_request.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
@@ -70,13 +71,35 @@ TEST_F(ProgramTest, KeyEndsWithClearScreenAndCodeZero) {
   EXPECT_EQ(env.console.pending(), 0u);
 }
 
+TEST(RunModeTest, TheSwitchIsTakenOutWhereverItIs) {
+  struct Case {
+    std::vector<Text> args;
+    RunMode mode;
+    std::vector<Text> left;
+  };
+  const Case cases[] = {
+      {{"qz", "/podglad", "D:/RUR_2019/"}, RunMode::kPreview, {"qz", "D:/RUR_2019/"}},
+      {{"qz", "D:/RUR_2019/", "--preview"}, RunMode::kPreview, {"qz", "D:/RUR_2019/"}},
+      {{"qz", "-Podgl\xA5" "d"}, RunMode::kPreview, {"qz"}},
+      {{"qz", "/COFNIJ", "/kprspis:F.DAT"}, RunMode::kUndo, {"qz", "/kprspis:F.DAT"}},
+      {{"qz", "--undo"}, RunMode::kUndo, {"qz"}},
+      {{"qz", "D:/RUR_2019/", "/kprspis:F.DAT"}, RunMode::kRun, {"qz", "D:/RUR_2019/", "/kprspis:F.DAT"}},
+      {{"/podglad"}, RunMode::kRun, {"/podglad"}},  // the program's own path is no switch
+  };
+  for (const Case& c : cases) {
+    std::vector<Text> args = c.args;
+    EXPECT_EQ(TakeRunMode(&args), c.mode) << c.args.back();
+    EXPECT_EQ(args, c.left);
+  }
+}
+
 TEST_F(ProgramTest, QuestionMarkShowsUsage) {
   for (const char* arg : {"?", "/?", "a?b", "--help", "-h"}) {
     TestEnv e;
     e.process.args = {"/opt/qz/qz18-19", arg};
     e.console.Type("Enter");
     EXPECT_EQ(RunProgram(e.ctx, NoTransferStages()), 0) << arg;
-    ASSERT_EQ(e.console.printed().size(), 12u) << arg;
+    ASSERT_EQ(e.console.printed(), UsageText()) << arg;
     EXPECT_EQ(e.console.printed()[4], "Uruchom qz18-19 [Katalog_danych_,2019]");
     EXPECT_EQ(e.Row(1), std::string(80, ' ')) << arg;  // no header: the run never began
     EXPECT_EQ(e.console.screen().title(), "qzTarvo - Konwerter 2018-2019");
@@ -175,25 +198,6 @@ TEST_F(ProgramTest, SlowModePausesBeforeTheEnd) {
   env.console.Type("Enter");
   EXPECT_EQ(RunProgram(env.ctx, stages), 0);
   EXPECT_EQ(env.clock.slept_ms(), 1000u);
-}
-
-TEST(StartUpTest, UsageTextThenKeyThenExit) {
-  TestEnv env;
-  env.console.TypeAhead("Enter \"x\"");
-  try {
-    ShowUsage(env.ctx);
-    FAIL() << "usage returned";
-  } catch (const ExitRequest& e) {
-    EXPECT_EQ(e.code, 0);
-  }
-  const auto& lines = env.console.printed();
-  ASSERT_EQ(lines.size(), 12u);
-  EXPECT_EQ(lines[0], "Program do kopiowania wybranych danych do nowego RUR_QZ.");
-  EXPECT_EQ(lines[2], Text(70, '\xC4'));
-  EXPECT_EQ(lines[3], "");
-  EXPECT_EQ(lines[6], "Katalog danych - lokalizacja istniejącego katalogu na rok 2019"_cp);
-  EXPECT_EQ(lines[11], "");
-  EXPECT_EQ(env.console.pending(), 0u);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ int TextReader::Peek(uint8_t* byte, bool* end) {
   return dos::kOk;
 }
 
-int TextReader::ReadLine(Text* line) {
+int TextReader::ReadLine(Text* line, std::size_t max_len) {
   if (error_ != dos::kOk) return error_;
   if (at_end_) return dos::kHandleEof;
   uint8_t b = 0;
@@ -105,7 +105,7 @@ int TextReader::ReadLine(Text* line) {
       if (!c_end && c == kLf) has_peek_ = false;
       return dos::kOk;
     }
-    if (line->size() < kMaxTextLine) line->push_back(static_cast<char>(b));
+    if (line->size() < max_len) line->push_back(static_cast<char>(b));
     err = Next(&b, &end);
     if (err != dos::kOk) return error_ = err;
     if (end) {

@@ -16,8 +16,9 @@ inline constexpr std::size_t kMaxTextLine = 255;
 /// Reads a text file line by line. A line ends with CR LF, LF or CR alike; a
 /// last line without a line end counts. Ctrl+Z (byte 26) bytes that nothing
 /// but the end of the file follows end the file (DOS editors put them
-/// there); elsewhere they are ordinary characters. A line longer than 255
-/// characters is cut to 255 and the rest of it is skipped.
+/// there); elsewhere they are ordinary characters. A line longer than the
+/// reader's limit (255 characters unless asked otherwise) is cut to it and
+/// the rest of the line is skipped.
 class TextReader {
  public:
   /// Opens `path` for reading, sharing it with other readers and writers.
@@ -26,11 +27,11 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  /// Reads the next line into `*line` (without its line end). Returns 0,
-  /// `dos::kHandleEof` when no line is left, or the read error; a read error
-  /// stays: every later call returns it again, so a loop reading until
-  /// "not 0" always ends.
-  int ReadLine(Text* line);
+  /// Reads the next line into `*line` (without its line end), at most
+  /// `max_len` characters of it. Returns 0, `dos::kHandleEof` when no line
+  /// is left, or the read error; a read error stays: every later call
+  /// returns it again, so a loop reading until "not 0" always ends.
+  int ReadLine(Text* line, std::size_t max_len = kMaxTextLine);
   /// Closes the file; the close error.
   int Close();
 

@@ -114,7 +114,8 @@ class FileSystem {
   /// regard to case. Ordinary files are always eligible; hidden, system and
   /// directory entries only when their bit is in `attributes`. Fills `out`
   /// in a stable order and returns 0, or `dos::kNoMoreFiles` (18) when
-  /// nothing matched, `dos::kPathNotFound` when the directory is missing.
+  /// nothing matched, `dos::kPathNotFound` when the directory is missing,
+  /// `dos::kInvalidFormat` (11) for a pattern with a control character.
   virtual int Find(const Text& pattern, uint8_t attributes, std::vector<DirEntry>* out) = 0;
   /// Renames a file or directory. Never replaces another file: a `to` that
   /// exists (in any case) fails with `dos::kFileExists`, except when it is
@@ -126,6 +127,10 @@ class FileSystem {
   /// Creates a directory; `dos::kFileExists` when the name exists in any
   /// case, `dos::kPathNotFound` when its parent is missing.
   virtual int MakeDir(const Text& path) = 0;
+  /// Removes an empty directory; `dos::kDirNotEmpty` when it holds
+  /// anything, `dos::kAccessDenied` when it is a file, `dos::kPathNotFound`
+  /// when it is missing.
+  virtual int RemoveDir(const Text& path) = 0;
   /// The current directory, without a trailing separator (except for the
   /// root).
   virtual int CurrentDir(Text* out) = 0;

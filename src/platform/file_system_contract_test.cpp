@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/find_name.h"
 #include "platform/native_platform.h"
 #include "support/child_process.h"
 #include "support/native_files.h"
@@ -171,6 +172,14 @@ TEST_F(FsContractTest, FindPatternsAndAttributes) {
   EXPECT_EQ(fs.Find(env.Path("missing/*.*"), attr::kAnyFile, &out), dos::kPathNotFound);
   EXPECT_EQ(fs.Find(env.Path("README/*.*"), attr::kAnyFile, &out), dos::kPathNotFound);
   EXPECT_EQ(fs.Find(env.Path("Dane/x/y"), attr::kAnyFile, &out), dos::kPathNotFound);
+  // A badly formed name: a control character, or a wildcard where one name
+  // is looked for.
+  EXPECT_EQ(fs.Find(env.Path("README\x01.rek"), attr::kAnyFile, &out), dos::kInvalidFormat);
+  EXPECT_EQ(fs.Find(env.Path("Read\x01/*.*"), attr::kAnyFile, &out), dos::kInvalidFormat);
+  EXPECT_EQ(FindName(fs, env.Path("readme.*"), attr::kAnyFile, &out), dos::kInvalidFormat);
+  EXPECT_EQ(FindName(fs, env.Path("READM?"), attr::kAnyFile, &out), dos::kInvalidFormat);
+  EXPECT_EQ(FindName(fs, env.Path("readme"), attr::kAnyFile, &out), dos::kOk);
+  EXPECT_EQ(out.size(), 1u);
 }
 
 TEST_F(FsContractTest, ErrorNumbers) {
@@ -234,6 +243,13 @@ TEST_F(FsContractTest, RenameRemoveMakeDirAndCurrentDir) {
   EXPECT_TRUE(stdfs::is_directory(Native("A/B")));
   ASSERT_EQ(fs.Rename(env.Path("a/b"), env.Path("A/Bb")), 0);  // directories too
   EXPECT_TRUE(stdfs::is_directory(Native("A/Bb")));
+  // Only an empty directory goes, found without regard to case.
+  EXPECT_EQ(fs.RemoveDir(env.Path("a")), dos::kDirNotEmpty);
+  env.WriteFile("A/f", "x");
+  EXPECT_EQ(fs.RemoveDir(env.Path("A/F")), dos::kAccessDenied);
+  EXPECT_EQ(fs.RemoveDir(env.Path("A/none")), dos::kPathNotFound);
+  ASSERT_EQ(fs.RemoveDir(env.Path("A/bB")), 0);
+  EXPECT_FALSE(stdfs::exists(Native("A/Bb")));
 
   Text cwd;
   ASSERT_EQ(fs.CurrentDir(&cwd), 0);

@@ -531,6 +531,10 @@ int PosixFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
 
 int PosixFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<DirEntry>* out) {
   out->clear();
+  // No name holds a control character: such a pattern is badly formed.
+  for (char c : pattern) {
+    if (static_cast<uint8_t>(c) < 0x20) return dos::kInvalidFormat;
+  }
   auto sep = pattern.rfind(kPathSep);
   Text dir = sep == Text::npos ? Text() : pattern.substr(0, sep + 1);
   Text name = sep == Text::npos ? pattern : pattern.substr(sep + 1);
@@ -639,6 +643,18 @@ int PosixFileSystem::MakeDir(const Text& path) {
   if (int e = Resolve(path, Want::kMaybeNew, &r)) return e == dos::kFileNotFound ? dos::kPathNotFound : e;
   if (r.exists) return dos::kFileExists;
   if (::mkdir(r.native.c_str(), 0777) < 0) return DosFromErrnoAt(errno, r.native, true);
+  return dos::kOk;
+}
+
+int PosixFileSystem::RemoveDir(const Text& path) {
+  Resolved r;
+  if (int e = Resolve(path, Want::kExisting, &r)) return e == dos::kFileNotFound ? dos::kPathNotFound : e;
+  struct stat st;
+  if (::lstat(r.native.c_str(), &st) != 0) return DosFromErrnoAt(errno, r.native, true);
+  if (!S_ISDIR(st.st_mode)) return dos::kAccessDenied;
+  if (::rmdir(r.native.c_str()) < 0) {
+    return errno == EEXIST ? dos::kDirNotEmpty : DosFromErrnoAt(errno, r.native, true);
+  }
   return dos::kOk;
 }
 

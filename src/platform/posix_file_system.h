@@ -17,6 +17,7 @@ class PosixFileSystem : public FileSystem {
   int Rename(const Text& from, const Text& to) override;
   int Remove(const Text& path) override;
   int MakeDir(const Text& path) override;
+  int RemoveDir(const Text& path) override;
   int CurrentDir(Text* out) override;
 };
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include "text/cp852.h"
@@ -21,17 +22,41 @@ namespace {
 // Switches the terminal into the program's modes: alternate screen (the
 // user's screen comes back at the end), title saved on the terminal's title
 // stack, no auto-wrap (the bottom-right cell must not scroll), cursor hidden,
-// SGR mouse reports of presses and releases, bracketed paste.
-constexpr std::string_view kEnterModes =
-    "\x1b[?1049h\x1b[22;0t\x1b[?7l\x1b[?25l\x1b[?1000h\x1b[?1006h\x1b[?2004h";
+// bracketed paste.
+constexpr std::string_view kEnterModes = "\x1b[?1049h\x1b[22;0t\x1b[?7l\x1b[?25l\x1b[?2004h";
+// SGR mouse reports of presses and releases.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+// Application keypad mode: keypad + and - send keys of their own. xterm
+// keeps it only while Num Lock is off, unless its Num Lock handling (mode
+// 1035) is off, which is saved first and restored at the end.
+constexpr std::string_view kKeypadOn = "\x1b=\x1b[?1035s\x1b[?1035l";
+constexpr std::string_view kKeypadOff = "\x1b[?1035r\x1b>";
+// xterm's modifyOtherKeys, level 2: Ctrl+M and the like come as reports of
+// their own instead of the control character Enter also sends. A terminal
+// without it ignores the request.
+constexpr std::string_view kModifyKeysOn = "\x1b[>4;2m";
+constexpr std::string_view kModifyKeysOff = "\x1b[>4m";
+// Asks whether the kitty keyboard protocol is there ("CSI ? u"), then for
+// the primary device attributes, which every terminal answers: an answer to
+// the second without one to the first means no kitty protocol.
+constexpr std::string_view kKeyboardQuery = "\x1b[?u\x1b[c";
+// The kitty protocol's "disambiguate" level, pushed on the alternate
+// screen's own stack, and popped before leaving it.
+constexpr std::string_view kKittyPush = "\x1b[>1u";
+constexpr std::string_view kKittyPop = "\x1b[<u";
 
-// Undoes `kEnterModes`. It starts with CAN, which ends any escape sequence a
-// frame cut short left open, so the terminal reads the rest as meant.
+// CAN ends any escape sequence a frame cut short left open, so the terminal
+// reads what follows as meant. It starts every way out.
+constexpr std::string_view kCancel = "\x18";
+
+// Undoes `kEnterModes`. The alternate screen is blanked in the default
+// colours before it is left: a terminal without one (GNU screen as it comes)
+// shows the program's screen afterwards, and must not be left painted black.
 constexpr std::string_view kLeaveModes =
-    "\x18\x1b[0m\x1b[?2004l\x1b[?1006l\x1b[?1000l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l"
-    "\x1b[23;0t";
+    "\x1b[0m\x1b[H\x1b[2J\x1b[?2004l\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l\x1b[23;0t";
 
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGWINCH};
 constexpr std::size_t kSignalCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
 
 // Most input records kept waiting; beyond it a flood of input is dropped.
@@ -43,7 +68,15 @@ struct SignalShared {
   int out_fd = -1;
   int wake_fd = -1;
   termios saved{};
+  // The way out after `kCancel` and the kitty pop: modes off, then the
+  // normal screen.
+  char leave[192] = {};
+  std::size_t leave_len = 0;
+  std::atomic<bool> kitty_pushed{false};
 };
+
+// Writes everything that gives the terminal back, in order.
+void WriteLeave(int fd, const SignalShared& s);
 
 // The one process-wide pointer of the program: a signal handler cannot be
 // handed the console, so it finds the descriptors, the saved terminal
@@ -66,12 +99,13 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-// SIGINT, SIGTERM, SIGHUP: give the terminal back, then let the signal end
-// the process as it would have (the handler is installed one-shot).
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT (an abort, std::terminate): give
+// the terminal back, then let the signal end the process as it would have
+// (the handler is installed one-shot).
 void OnEndingSignal(int sig) {
   const int saved_errno = errno;
   if (SignalShared* s = g_signal_shared.load()) {
-    WriteAll(s->out_fd, kLeaveModes);
+    WriteLeave(s->out_fd, *s);
     tcsetattr(s->in_fd, TCSANOW, &s->saved);
   }
   raise(sig);
@@ -86,6 +120,12 @@ void OnResize(int) {
     [[maybe_unused]] ssize_t n = write(s->wake_fd, &c, 1);
   }
   errno = saved_errno;
+}
+
+void WriteLeave(int fd, const SignalShared& s) {
+  WriteAll(fd, kCancel);
+  if (s.kitty_pushed.load()) WriteAll(fd, kKittyPop);
+  WriteAll(fd, std::string_view(s.leave, s.leave_len));
 }
 
 std::string Base64(std::string_view in) {
@@ -126,12 +166,33 @@ struct TerminalConsole::Os {
   bool handlers_installed = false;
 };
 
+TerminalTraits TerminalTraits::ForTerminal(std::string_view term, bool gnu_screen) {
+  TerminalTraits t;
+  // GNU screen holds a lone Esc back while mouse reports are on, until the
+  // next key comes (and makes the two Alt+key).
+  if (gnu_screen) t.mouse = false;
+  // The Linux console sends the same keys for the keypad's digits and its
+  // arrows in application keypad mode, knows none of the key reports, and
+  // cannot change its size.
+  if (term == "linux" || term.starts_with("linux-")) {
+    t.keypad_mode = false;
+    t.key_reports = false;
+    t.resize_request = false;
+  }
+  return t;
+}
+
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(Clock& clock, std::string* error) {
-  return OpenOn(clock, STDIN_FILENO, STDOUT_FILENO, error);
+  const char* term = std::getenv("TERM");
+  // Inside GNU screen STY is set; a tmux started there sets TMUX as well.
+  const bool gnu_screen = std::getenv("STY") != nullptr && std::getenv("TMUX") == nullptr;
+  return OpenOn(clock, STDIN_FILENO, STDOUT_FILENO, error,
+                TerminalTraits::ForTerminal(term != nullptr ? term : "", gnu_screen));
 }
 
 std::unique_ptr<TerminalConsole> TerminalConsole::OpenOn(Clock& clock, int in_fd, int out_fd,
-                                                         std::string* error) {
+                                                         std::string* error,
+                                                         const TerminalTraits& traits) {
   if (!isatty(in_fd) || !isatty(out_fd)) {
     *error = "Program działa tylko w oknie terminala: wejście lub wyjście nie jest terminalem.";
     return nullptr;
@@ -139,12 +200,6 @@ std::unique_ptr<TerminalConsole> TerminalConsole::OpenOn(Clock& clock, int in_fd
   int cols = 0, rows = 0;
   if (!WindowSize(out_fd, &cols, &rows)) {
     *error = "Nie można odczytać rozmiaru okna terminala.";
-    return nullptr;
-  }
-  if (cols < Screen::kCols || rows < Screen::kRows) {
-    *error = "Okno terminala ma " + std::to_string(cols) + " x " + std::to_string(rows) +
-             " znaków; program potrzebuje co najmniej 80 x 25. Powiększ okno i uruchom "
-             "program ponownie.";
     return nullptr;
   }
   if (g_signal_shared.load() != nullptr) {
@@ -194,7 +249,17 @@ std::unique_ptr<TerminalConsole> TerminalConsole::OpenOn(Clock& clock, int in_fd
     close(os->wake[1]);
     return nullptr;
   }
-  WriteAll(out_fd, kEnterModes);
+
+  // The way out, ready before the first mode is switched on, so that a
+  // signal arriving from here on finds it.
+  std::string leave;
+  if (traits.mouse) leave += kMouseOff;
+  if (traits.keypad_mode) leave += kKeypadOff;
+  if (traits.key_reports) leave += kModifyKeysOff;
+  leave += kLeaveModes;
+  static_assert(sizeof(SignalShared::leave) >= 64 + kLeaveModes.size());
+  std::memcpy(os->shared.leave, leave.data(), leave.size());
+  os->shared.leave_len = leave.size();
 
   os->shared.in_fd = in_fd;
   os->shared.out_fd = out_fd;
@@ -214,14 +279,23 @@ std::unique_ptr<TerminalConsole> TerminalConsole::OpenOn(Clock& clock, int in_fd
   }
   os->handlers_installed = true;
 
-  std::unique_ptr<TerminalConsole> console(new TerminalConsole(clock, std::move(os)));
+  std::string enter(kEnterModes);
+  if (traits.mouse) enter += kMouseOn;
+  if (traits.keypad_mode) enter += kKeypadOn;
+  if (traits.key_reports) enter += kModifyKeysOn;
+  WriteAll(out_fd, enter);
+
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole(clock, std::move(os), traits));
   console->output_.SetSize(cols, rows);
+  console->Handshake(cols, rows);
   return console;
 }
 
-TerminalConsole::TerminalConsole(Clock& clock, std::unique_ptr<Os> os)
+TerminalConsole::TerminalConsole(Clock& clock, std::unique_ptr<Os> os,
+                                 const TerminalTraits& traits)
     : clock_(clock),
       os_(std::move(os)),
+      traits_(traits),
       output_(clock, [fd = os_->frame_fd](std::string_view bytes) -> long {
         for (;;) {
           ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -234,8 +308,48 @@ TerminalConsole::TerminalConsole(Clock& clock, std::unique_ptr<Os> os)
 
 TerminalConsole::~TerminalConsole() { Restore(); }
 
+void TerminalConsole::Handshake(int cols, int rows) {
+  std::string ask;
+  const bool small = cols < Screen::kCols || rows < Screen::kRows;
+  if (small && traits_.resize_request) {
+    // Only ever larger: a wide but short window keeps its width.
+    ask += "\x1b[8;" + std::to_string(std::max(rows, Screen::kRows)) + ";" +
+           std::to_string(std::max(cols, Screen::kCols)) + "t";
+  }
+  if (traits_.key_reports) {
+    ask += kKeyboardQuery;
+    attributes_pending_ = true;
+  }
+  if (ask.empty()) return;
+  WriteAll(os_->out_fd, ask);
+  if (!small || !traits_.resize_request) return;
+
+  // A terminal that can resize itself does so at once; the answer to the
+  // attributes query shows that it has read the request, so a terminal that
+  // ignores it is not waited for long.
+  const uint64_t start = clock_.MonotonicMs();
+  for (;;) {
+    CheckSize();
+    if (output_.ScreenFits() || lost_) break;
+    const uint64_t now = clock_.MonotonicMs();
+    if (now - start >= kResizeWaitMs) break;
+    if (!attributes_pending_ && now - attributes_at_ms_ >= kResizeAfterAnswerMs) break;
+    Pump(10);
+  }
+  if (output_.ScreenFits()) {
+    resized_from_cols_ = cols;
+    resized_from_rows_ = rows;
+  }
+}
+
 void TerminalConsole::Restore() {
   if (!active_) return;
+  // The answers to the start's queries must not reach the shell as typed
+  // text: a fast way out waits a little for the last of them.
+  const uint64_t start = clock_.MonotonicMs();
+  while (attributes_pending_ && !lost_ && clock_.MonotonicMs() - start < kAnswerWaitAtExitMs) {
+    Pump(10);
+  }
   active_ = false;
   // Let the last frame reach the terminal, but never hang on it.
   output_.PresentNow(screen_);
@@ -244,7 +358,15 @@ void TerminalConsole::Restore() {
     poll(&p, 1, 10);
     output_.Flush();
   }
-  WriteAll(os_->out_fd, kLeaveModes);
+  WriteLeave(os_->out_fd, os_->shared);
+  // A window grown for the program goes back to its size, unless the user
+  // has resized it since.
+  int cols = 0, rows = 0;
+  if (resized_from_cols_ > 0 && WindowSize(os_->out_fd, &cols, &rows) &&
+      cols == output_.cols() && rows == output_.rows()) {
+    WriteAll(os_->out_fd, "\x1b[8;" + std::to_string(resized_from_rows_) + ";" +
+                              std::to_string(resized_from_cols_) + "t");
+  }
   tcsetattr(os_->in_fd, TCSANOW, &os_->shared.saved);
   if (os_->handlers_installed) {
     for (std::size_t i = 0; i < kSignalCount; ++i) {
@@ -271,12 +393,6 @@ void TerminalConsole::Pump(int timeout_ms) {
   const int ready = poll(fds, 3, timeout_ms);
   const uint64_t now = clock_.MonotonicMs();
   if (ready > 0) {
-    if (fds[1].revents & POLLIN) {
-      char drain[64];
-      while (read(os_->wake[0], drain, sizeof drain) > 0) {
-      }
-      CheckSize();
-    }
     if (fds[0].revents & POLLIN) {
       char buf[4096];
       ssize_t n = read(os_->in_fd, buf, sizeof buf);
@@ -284,6 +400,15 @@ void TerminalConsole::Pump(int timeout_ms) {
       else if (n == 0 || (errno != EINTR && errno != EAGAIN)) lost_ = true;
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       lost_ = true;
+    }
+    // Keys that came before a resize was seen were typed at the old size
+    // (behind the request to enlarge, it may be): they are taken first.
+    TakeDecoded();
+    if (fds[1].revents & POLLIN) {
+      char drain[64];
+      while (read(os_->wake[0], drain, sizeof drain) > 0) {
+      }
+      CheckSize();
     }
     if (fds[2].revents & POLLOUT) output_.Flush();
   } else if (ready < 0 && errno == EINTR) {
@@ -296,6 +421,14 @@ void TerminalConsole::Pump(int timeout_ms) {
 void TerminalConsole::TakeDecoded() {
   TerminalEvent ev;
   while (decoder_.Next(&ev)) {
+    if (ev.kind == TerminalEvent::Kind::kReply) {
+      TakeReply(ev.reply);
+      continue;
+    }
+    // While the window is too small the program's screen is hidden behind
+    // the request to enlarge it: what is typed then is meant for no question
+    // of the program and is dropped.
+    if (!output_.ScreenFits()) continue;
     InputRecord r;
     switch (ev.kind) {
       case TerminalEvent::Kind::kKey:
@@ -311,8 +444,27 @@ void TerminalConsole::TakeDecoded() {
         clipboard_ = ev.paste;
         r.key = KeyStroke{key::kIns, static_cast<uint8_t>(shift::kShift | shift::kNumLock)};
         break;
+      case TerminalEvent::Kind::kReply:
+        break;
     }
     if (queue_.size() < kMaxQueued) queue_.push_back(r);
+  }
+}
+
+void TerminalConsole::TakeReply(const TerminalReply& reply) {
+  switch (reply.kind) {
+    case TerminalReply::Kind::kKeyboardFlags:
+      if (traits_.key_reports && !os_->shared.kitty_pushed.load()) {
+        // Set before the push goes out: a signal in between pops a level
+        // that is not there, which the protocol allows.
+        os_->shared.kitty_pushed.store(true);
+        output_.SendRaw(kKittyPush);
+      }
+      break;
+    case TerminalReply::Kind::kDeviceAttributes:
+      attributes_pending_ = false;
+      attributes_at_ms_ = clock_.MonotonicMs();
+      break;
   }
 }
 

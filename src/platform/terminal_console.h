@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -22,31 +23,64 @@ class TerminalLost : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// The console on a POSIX terminal (xterm, VTE, tmux, the Linux console).
-/// While open the terminal is in raw mode on its alternate screen, with
-/// mouse reporting and bracketed paste on; the program's screen is drawn at
-/// its top-left corner. `Restore` gives the terminal back as it was; it runs
-/// from the destructor as well, and a SIGINT, SIGTERM or SIGHUP restores the
-/// terminal before the signal ends the process.
+/// What the console asks of a terminal beyond the common xterm core.
+struct TerminalTraits {
+  /// Application keypad mode: keypad + and - arrive as keys of their own.
+  bool keypad_mode = true;
+  /// Extended key reports, which tell Ctrl+M from Enter: xterm's
+  /// modifyOtherKeys, or the kitty keyboard protocol where the terminal
+  /// answers that it has it.
+  bool key_reports = true;
+  /// A window smaller than 80 x 25 is asked to grow (xterm's window
+  /// operation "CSI 8 ; rows ; cols t").
+  bool resize_request = true;
+  /// Mouse reports.
+  bool mouse = true;
+
+  /// The traits for a `TERM` value, inside GNU screen or not: the Linux
+  /// console gets no keypad mode, key reports or resizing, GNU screen no
+  /// mouse.
+  static TerminalTraits ForTerminal(std::string_view term, bool gnu_screen);
+};
+
+/// The console on a POSIX terminal (xterm, VTE, tmux, GNU screen, the Linux
+/// console). While open the terminal is in raw mode on its alternate screen,
+/// with bracketed paste, mouse reporting, application keypad mode and
+/// extended key reports on (as far as its `TerminalTraits` allow); the
+/// program's screen is drawn at its top-left corner. A window smaller than
+/// 80 x 25 is asked to grow; where it does not, the terminal shows a request
+/// to enlarge it, and keys typed while that shows are dropped. `Restore`
+/// gives the terminal back as it was; it runs from the destructor as well,
+/// and a SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGABRT restores the terminal
+/// before the signal ends the process.
 class TerminalConsole : public Console {
  public:
-  /// Takes over the terminal of standard input and output. Returns null and
-  /// a message (UTF-8, for the user) when either is not a terminal or the
-  /// window is smaller than 80 x 25.
+  /// How long a too-small window is given to grow at start, at most, and
+  /// after the terminal has answered the query sent behind the request.
+  static constexpr uint64_t kResizeWaitMs = 1000;
+  static constexpr uint64_t kResizeAfterAnswerMs = 250;
+  /// How long `Restore` waits for the answers to the start's queries.
+  static constexpr uint64_t kAnswerWaitAtExitMs = 200;
+
+  /// Takes over the terminal of standard input and output, with the traits
+  /// of `TERM` and of GNU screen where the program runs inside it. Returns
+  /// null and a message (UTF-8, for the user) when either is not a terminal.
   static std::unique_ptr<TerminalConsole> Open(Clock& clock, std::string* error);
   /// The same on the given descriptors (tests open a pseudo-terminal).
   static std::unique_ptr<TerminalConsole> OpenOn(Clock& clock, int in_fd, int out_fd,
-                                                 std::string* error);
+                                                 std::string* error,
+                                                 const TerminalTraits& traits = {});
 
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   /// Sends what is left of the screen, then puts the terminal back as it
-  /// was: normal screen, cursor, mouse and paste modes off, saved terminal
-  /// settings and signal handlers. Lines written by `PrintLine` are printed
-  /// again on the normal screen, so that they stay readable. Safe to call
-  /// more than once.
+  /// was: keyboard modes, mouse and paste off, the alternate screen blanked
+  /// and left, the cursor, the window's size if it was grown for the program
+  /// (and not resized since), saved terminal settings and signal handlers.
+  /// Lines written by `PrintLine` are printed again on the normal screen, so
+  /// that they stay readable. Safe to call more than once.
   void Restore();
 
   Screen& screen() override { return screen_; }
@@ -70,7 +104,11 @@ class TerminalConsole : public Console {
  private:
   struct Os;
 
-  TerminalConsole(Clock& clock, std::unique_ptr<Os> os);
+  TerminalConsole(Clock& clock, std::unique_ptr<Os> os, const TerminalTraits& traits);
+  /// Sends the start's queries and, for a too-small window, the request to
+  /// grow, and waits briefly for the window to do so.
+  void Handshake(int cols, int rows);
+  void TakeReply(const TerminalReply& reply);
   /// Waits at most `timeout_ms` (-1: no limit) for the terminal to send,
   /// take output or change size, and handles what happened.
   void Pump(int timeout_ms);
@@ -79,6 +117,7 @@ class TerminalConsole : public Console {
 
   Clock& clock_;
   std::unique_ptr<Os> os_;
+  TerminalTraits traits_;
   Screen screen_;
   TerminalOutput output_;
   TerminalInputDecoder decoder_;
@@ -86,6 +125,9 @@ class TerminalConsole : public Console {
   Text clipboard_;
   std::vector<Text> printed_;
   uint64_t last_pump_ms_ = 0;
+  bool attributes_pending_ = false;  ///< the attributes query is not answered yet
+  uint64_t attributes_at_ms_ = 0;
+  int resized_from_cols_ = 0, resized_from_rows_ = 0;  ///< 0: not grown
   bool active_ = true;
   bool lost_ = false;
 };

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
+
+#include "platform/keys.h"
 
 #include "text/cp852.h"
 
@@ -83,7 +87,35 @@ InputRecord Next(TerminalConsole& c) {
   return r;
 }
 
-TEST(TerminalConsole, RefusesWhatIsNotATerminalOrTooSmall) {
+// Plays the terminal while a console starts on `pty`: collects what the
+// console sends and answers like xterm (the attributes query; with `grow`,
+// the request to resize by resizing) or like a terminal with the kitty
+// keyboard protocol as well. Ends once the attributes are answered.
+struct StartAnswers {
+  bool grow = false;
+  bool kitty = false;
+};
+std::thread PlayTerminal(Pty& pty, StartAnswers answers, std::string* sent) {
+  return std::thread([&pty, answers, sent] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+      char buf[4096];
+      pollfd p{pty.master, POLLIN, 0};
+      if (poll(&p, 1, 10) <= 0) continue;
+      ssize_t n = read(pty.master, buf, sizeof buf);
+      if (n <= 0) continue;
+      sent->append(buf, static_cast<std::size_t>(n));
+      if (answers.grow && sent->find("\x1b[8;25;80t") != std::string::npos) pty.Resize(80, 25);
+      if (sent->find("\x1b[c") != std::string::npos) {
+        std::string reply = answers.kitty ? "\x1b[?0u\x1b[?62;22c" : "\x1b[?62;22c";
+        (void)!write(pty.master, reply.data(), reply.size());
+        return;
+      }
+    }
+  });
+}
+
+TEST(TerminalConsole, RefusesWhatIsNotATerminal) {
   SteadyClock clock;
   std::string error;
   int fds[2];
@@ -92,13 +124,107 @@ TEST(TerminalConsole, RefusesWhatIsNotATerminalOrTooSmall) {
   EXPECT_NE(error.find("terminal"), std::string::npos) << error;
   close(fds[0]);
   close(fds[1]);
+}
 
-  Pty pty(79, 25);
+TEST(TerminalConsole, SmallWindowIsAskedToGrowAndGoesBackAtTheEnd) {
+  SteadyClock clock;
+  Pty pty(80, 24);
   ASSERT_GE(pty.slave, 0);
-  EXPECT_EQ(TerminalConsole::OpenOn(clock, pty.slave, pty.slave, &error), nullptr);
-  EXPECT_NE(error.find("79 x 25"), std::string::npos) << error;
-  EXPECT_TRUE(pty.Canonical());  // left untouched
-  EXPECT_EQ(pty.Read(), "");
+  std::string sent;
+  std::thread terminal = PlayTerminal(pty, {.grow = true}, &sent);
+  std::string error;
+  auto console = TerminalConsole::OpenOn(clock, pty.slave, pty.slave, &error);
+  terminal.join();
+  ASSERT_NE(console, nullptr) << error;
+  // The request goes before the query whose answer shows it was read.
+  EXPECT_LT(sent.find("\x1b[8;25;80t"), sent.find("\x1b[c"));
+
+  console->screen().Write(1, 1, "Nagłówek"_cp, 0x0A);
+  pty.Type("a");
+  EXPECT_EQ(Next(*console).key.code, 0x1E61);
+  sent = pty.Read();
+  EXPECT_NE(sent.find("Nagłówek"), std::string::npos);
+  EXPECT_EQ(sent.find("Powiększ"), std::string::npos);
+  console->Restore();
+  EXPECT_NE(pty.Read().find("\x1b[8;24;80t"), std::string::npos);
+}
+
+TEST(TerminalConsole, WindowThatCannotGrowShowsTheRequestAndDropsKeysTypedBlind) {
+  SteadyClock clock;
+  Pty pty(80, 24);
+  ASSERT_GE(pty.slave, 0);
+  std::string sent;
+  std::thread terminal = PlayTerminal(pty, {}, &sent);
+  std::string error;
+  auto console = TerminalConsole::OpenOn(clock, pty.slave, pty.slave, &error);
+  terminal.join();
+  ASSERT_NE(console, nullptr) << error;
+  EXPECT_NE(sent.find("\x1b[8;25;80t"), std::string::npos);
+
+  console->screen().Write(1, 1, "Pytanie T/N ?", 0x0A);
+  pty.Type(" ");
+  console->WaitForInput(200);
+  EXPECT_FALSE(console->InputPending());
+  EXPECT_NE(pty.Read().find("Powiększ okno terminala do 80 x 25"), std::string::npos);
+
+  pty.Resize(80, 25);
+  raise(SIGWINCH);
+  console->WaitForInput(50);
+  EXPECT_NE(pty.Read().find("Pytanie T/N ?"), std::string::npos);
+  pty.Type("t");
+  EXPECT_EQ(Next(*console).key.code, 0x1474);  // the space typed blind is gone
+  console->Restore();
+  EXPECT_EQ(pty.Read().find("\x1b[8;24;80t"), std::string::npos);  // never grown
+}
+
+TEST(TerminalConsole, KeypadAndKeyReportsAreAskedForAndUndoneOnTheWayOut) {
+  SteadyClock clock;
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  std::string error;
+  auto console = TerminalConsole::OpenOn(clock, pty.slave, pty.slave, &error);
+  ASSERT_NE(console, nullptr) << error;
+  std::string sent = pty.Read();
+  EXPECT_NE(sent.find("\x1b="), std::string::npos);
+  EXPECT_NE(sent.find("\x1b[>4;2m"), std::string::npos);
+  EXPECT_NE(sent.find("\x1b[?u\x1b[c"), std::string::npos);
+
+  // A terminal with the kitty protocol answers both queries: its
+  // disambiguating level is pushed, and its reports arrive as keys.
+  pty.Type("\x1b[?0u\x1b[?62;22c\x1b[109;5u\x1b[57413u\x1bOm");
+  EXPECT_EQ(Next(*console).key.code, key::kCtrlM);
+  EXPECT_EQ(Next(*console).key.code, key::kPadPlus);
+  EXPECT_EQ(Next(*console).key.code, key::kPadMinus);
+  EXPECT_NE(pty.Read().find("\x1b[>1u"), std::string::npos);
+
+  console->Restore();
+  sent = pty.Read();
+  const std::size_t leave = sent.find("\x1b[?1049l");
+  ASSERT_NE(leave, std::string::npos);
+  // Popped, reset and blanked while still on the alternate screen.
+  EXPECT_LT(sent.find("\x1b[<u"), leave);
+  EXPECT_LT(sent.find("\x1b>"), leave);
+  EXPECT_LT(sent.find("\x1b[>4m"), leave);
+  EXPECT_LT(sent.find("\x1b[0m\x1b[H\x1b[2J"), leave);
+}
+
+TEST(TerminalConsole, TheLinuxConsoleIsLeftInItsOwnKeyboardModes) {
+  EXPECT_TRUE(TerminalTraits::ForTerminal("xterm-256color", false).keypad_mode);
+  EXPECT_TRUE(TerminalTraits::ForTerminal("screen", false).mouse);
+  EXPECT_TRUE(TerminalTraits::ForTerminal("screen", true).key_reports);
+  EXPECT_FALSE(TerminalTraits::ForTerminal("screen", true).mouse);
+  SteadyClock clock;
+  Pty pty(80, 24);
+  ASSERT_GE(pty.slave, 0);
+  std::string error;
+  auto console = TerminalConsole::OpenOn(clock, pty.slave, pty.slave, &error,
+                                         TerminalTraits::ForTerminal("linux", false));
+  ASSERT_NE(console, nullptr) << error;
+  console->Restore();
+  const std::string sent = pty.Read();
+  for (const char* seq : {"\x1b=", "\x1b>", "\x1b[>4", "\x1b[?u", "\x1b[c", "\x1b[8;"}) {
+    EXPECT_EQ(sent.find(seq), std::string::npos) << seq + 1;
+  }
 }
 
 TEST(TerminalConsole, TakesOverTheTerminalAndGivesItBack) {
@@ -134,9 +260,9 @@ TEST(TerminalConsole, TakesOverTheTerminalAndGivesItBack) {
   EXPECT_EQ(Next(*console).key.code, key::kEsc);
   EXPECT_LT(clock.MonotonicMs() - start, 1000u);
 
-  pty.Type("\x1b[200~Krak\xc3\xb3w\x1b[201~");
+  pty.Type("\x1b[200~Krak\xc3\xb3w\nGda\xc5\x84sk\x1b[201~");
   EXPECT_EQ(Next(*console).key, (KeyStroke{key::kIns, 0x23}));
-  EXPECT_EQ(console->Clipboard(), "Kraków"_cp);
+  EXPECT_EQ(console->Clipboard(), "Kraków\nGdańsk"_cp);
 
   pty.Type("\x1b[<0;5;3M");
   InputRecord m = Next(*console);
@@ -208,28 +334,37 @@ TEST(TerminalConsole, ClosedTerminalEndsTheWait) {
 }
 
 TEST(TerminalConsole, EndingSignalRestoresTheTerminal) {
-  Pty pty;
-  ASSERT_GE(pty.slave, 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    SteadyClock clock;
-    std::string error;
-    auto console = TerminalConsole::OpenOn(clock, pty.slave, pty.slave, &error);
-    if (!console) _exit(2);
-    console->screen().Write(1, 1, "praca", 0x07);
-    console->WaitForInput(0);
-    raise(SIGTERM);
-    _exit(3);  // not reached: the signal ends the process
+  // A signal from outside, and an abort (std::terminate ends in one).
+  for (int sig : {SIGTERM, SIGABRT}) {
+    SCOPED_TRACE(sig);
+    Pty pty;
+    ASSERT_GE(pty.slave, 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);  // the abort leaves no core file behind
+      SteadyClock clock;
+      std::string error;
+      auto console = TerminalConsole::OpenOn(clock, pty.slave, pty.slave, &error);
+      if (!console) _exit(2);
+      console->screen().Write(1, 1, "praca", 0x07);
+      console->WaitForInput(0);
+      if (sig == SIGABRT) std::abort();
+      raise(sig);
+      _exit(3);  // not reached: the signal ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    std::string sent = pty.Read();
+    EXPECT_NE(sent.find("praca"), std::string::npos);
+    EXPECT_NE(sent.find("\x1b[?1049l"), std::string::npos);
+    EXPECT_NE(sent.find("\x1b>"), std::string::npos);
+    EXPECT_NE(sent.find("\x1b[>4m"), std::string::npos);
+    EXPECT_TRUE(pty.Canonical());
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  std::string sent = pty.Read();
-  EXPECT_NE(sent.find("praca"), std::string::npos);
-  EXPECT_NE(sent.find("\x1b[?1049l"), std::string::npos);
-  EXPECT_TRUE(pty.Canonical());
 }
 
 }  // namespace

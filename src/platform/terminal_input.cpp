@@ -71,12 +71,13 @@ int ModsOf(int param) { return param > 1 ? (param - 1) & 0x0F : 0; }
 }  // namespace
 
 struct TerminalInputDecoder::Decoded {
-  enum class What : uint8_t { kNothing, kSpecial, kChar, kMouse };
+  enum class What : uint8_t { kNothing, kSpecial, kChar, kMouse, kReply };
   What what = What::kNothing;
   Special special = Special::kEsc;
   uint8_t ch = 0;  // CP852
   int mods = 0;
   MouseRecord mouse;
+  TerminalReply reply;
 
   void SetSpecial(Special k, int m = 0) { what = What::kSpecial, special = k, mods = m; }
   void SetChar(uint8_t c, int m = 0) { what = What::kChar, ch = c, mods = m; }
@@ -145,6 +146,10 @@ void TerminalInputDecoder::Process(uint64_t now_ms, bool timed_out) {
         ev.kind = TerminalEvent::Kind::kMouse;
         ev.mouse = d.mouse;
         break;
+      case Decoded::What::kReply:
+        ev.kind = TerminalEvent::Kind::kReply;
+        ev.reply = d.reply;
+        break;
     }
     events_.push_back(std::move(ev));
   }
@@ -170,20 +175,14 @@ void TerminalInputDecoder::ProcessPaste(uint64_t now_ms) {
 
 void TerminalInputDecoder::EndPaste() {
   in_paste_ = false;
-  // The clipboard feeds one-line input fields: line breaks and tabs become
-  // single spaces, other control characters go, trailing line ends go.
+  // The text goes on with its line breaks and tabs, so that an input line
+  // takes it up to the first of them (a paste of several lines gives the
+  // first); other control characters are no text and go.
   std::string clean;
   clean.reserve(paste_.size());
-  bool gap = false;
   for (char c : paste_) {
-    auto u = static_cast<unsigned char>(c);
-    if (u == '\r' || u == '\n' || u == '\t') {
-      gap = true;
-      continue;
-    }
-    if (u < 0x20 || u == 0x7F) continue;
-    if (gap && !clean.empty()) clean.push_back(' ');
-    gap = false;
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && u != '\r' && u != '\n' && u != '\t') || u == 0x7F) continue;
     clean.push_back(c);
   }
   paste_.clear();
@@ -362,6 +361,7 @@ DecodeStatus TerminalInputDecoder::DecodeCsi(std::string_view buf, bool timed_ou
   *used = i + 1;
   if (i != params_end) return DecodeStatus::kNotMine;  // intermediates: not a key
   std::string_view params = buf.substr(2, params_end - 2);
+  if (!params.empty() && params[0] == '?') return DecodeReply(params.substr(1), final_byte, out);
   if (!params.empty() && params[0] == '<') {
     if (final_byte != 'M' && final_byte != 'm') return DecodeStatus::kNotMine;
     std::array<int, 4> p;
@@ -398,6 +398,7 @@ DecodeStatus TerminalInputDecoder::DecodeCsi(std::string_view buf, bool timed_ou
         case 8: case 127: out->SetSpecial(Special::kBackspace, m); return DecodeStatus::kComplete;
         default: break;
       }
+      if (KittyKey(p[0], m, out)) return DecodeStatus::kComplete;
       uint8_t ch = 0;
       if (p[0] < 0x20 || p[0] == 0x7F || !UnicodeToCp852(static_cast<char32_t>(p[0]), &ch) ||
           ch < 0x20) {
@@ -440,6 +441,54 @@ DecodeStatus TerminalInputDecoder::DecodeCsi(std::string_view buf, bool timed_ou
       }
     }
     default: return DecodeStatus::kNotMine;
+  }
+}
+
+DecodeStatus TerminalInputDecoder::DecodeReply(std::string_view params, uint8_t final_byte,
+                                               Decoded* out) {
+  std::array<int, 4> p;
+  int n = 0;
+  if (!ParseParams(params, &p, &n)) return DecodeStatus::kNotMine;
+  if (final_byte == 'u') {
+    out->what = Decoded::What::kReply;
+    out->reply = TerminalReply{TerminalReply::Kind::kKeyboardFlags, p[0] < 0 ? 0 : p[0]};
+    return DecodeStatus::kComplete;
+  }
+  if (final_byte == 'c') {
+    out->what = Decoded::What::kReply;
+    out->reply = TerminalReply{TerminalReply::Kind::kDeviceAttributes, p[0]};
+    return DecodeStatus::kComplete;
+  }
+  return DecodeStatus::kNotMine;
+}
+
+bool TerminalInputDecoder::KittyKey(int code, int mods, Decoded* out) {
+  // The keypad's own codes, from 57399 for its "0" to 57426 for the Del it
+  // gives with Num Lock off; "5" without Num Lock (57427) gives nothing.
+  static constexpr int kKeypadZero = 57399;
+  static constexpr char kChars[] = "0123456789./*";
+  const int k = code - kKeypadZero;
+  if (k >= 0 && k < 13) {
+    out->SetChar(static_cast<uint8_t>(kChars[k]), mods);
+    return true;
+  }
+  switch (k) {
+    case 13: out->SetSpecial(Special::kPadMinus, mods); return true;
+    case 14: out->SetSpecial(Special::kPadPlus, mods); return true;
+    case 15: out->SetSpecial(Special::kEnter, mods); return true;
+    case 16: out->SetChar('=', mods); return true;
+    case 17: out->SetChar(',', mods); return true;
+    case 18: out->SetSpecial(Special::kLeft, mods); return true;
+    case 19: out->SetSpecial(Special::kRight, mods); return true;
+    case 20: out->SetSpecial(Special::kUp, mods); return true;
+    case 21: out->SetSpecial(Special::kDown, mods); return true;
+    case 22: out->SetSpecial(Special::kPgUp, mods); return true;
+    case 23: out->SetSpecial(Special::kPgDn, mods); return true;
+    case 24: out->SetSpecial(Special::kHome, mods); return true;
+    case 25: out->SetSpecial(Special::kEnd, mods); return true;
+    case 26: out->SetSpecial(Special::kIns, mods); return true;
+    case 27: out->SetSpecial(Special::kDel, mods); return true;
+    default: return false;
   }
 }
 

@@ -12,13 +12,25 @@
 
 namespace qz {
 
-/// One thing a terminal sent: a key, a mouse record or a pasted text.
+/// A terminal's answer to a query the program sent.
+struct TerminalReply {
+  enum class Kind : uint8_t {
+    kKeyboardFlags,     ///< "CSI ? flags u": the kitty keyboard protocol is there
+    kDeviceAttributes,  ///< "CSI ? ... c": the primary device attributes
+  };
+  Kind kind = Kind::kDeviceAttributes;
+  int value = 0;  ///< the flags; the first attribute
+};
+
+/// One thing a terminal sent: a key, a mouse record, a pasted text or an
+/// answer to a query.
 struct TerminalEvent {
-  enum class Kind : uint8_t { kKey, kMouse, kPaste };
+  enum class Kind : uint8_t { kKey, kMouse, kPaste, kReply };
   Kind kind = Kind::kKey;
   KeyStroke key;
   MouseRecord mouse;
-  Text paste;  ///< CP852, for kPaste
+  Text paste;  ///< CP852 as pasted, line breaks included, for kPaste
+  TerminalReply reply;
 };
 
 /// What the start of the input buffer holds: a complete sequence, the
@@ -28,7 +40,10 @@ enum class DecodeStatus : uint8_t { kComplete, kPartial, kNotMine };
 
 /// Turns the byte stream of an xterm-compatible terminal (xterm, VTE, tmux,
 /// the Linux console) into PC keyboard strokes (BIOS code and shift state,
-/// Num Lock always on), mouse records and bracketed pastes. Bytes are fed as
+/// Num Lock always on), mouse records, bracketed pastes and the answers to
+/// the queries of `TerminalConsole`. Keys come in the legacy forms and in
+/// the extended reports of xterm's modifyOtherKeys and of the kitty keyboard
+/// protocol (which tell Ctrl+M from Enter and the keypad from the main keys). Bytes are fed as
 /// they arrive; a sequence cut between two reads waits for the rest, and a
 /// lone Esc becomes the Esc key once `kEscTimeoutMs` passed without more.
 class TerminalInputDecoder {
@@ -70,6 +85,11 @@ class TerminalInputDecoder {
                             std::size_t* used);
   DecodeStatus DecodeCsi(std::string_view buf, bool timed_out, Decoded* out, std::size_t* used);
   DecodeStatus DecodeSs3(std::string_view buf, bool timed_out, Decoded* out, std::size_t* used);
+  /// "CSI ? params final": an answer to a query, or nothing of ours.
+  DecodeStatus DecodeReply(std::string_view params, uint8_t final_byte, Decoded* out);
+  /// A key the kitty keyboard protocol reports by a code of its own (the
+  /// keypad); false for any other code.
+  bool KittyKey(int code, int mods, Decoded* out);
   bool Mouse(int code, int x, int y, bool press, Decoded* out);
 
   std::string buf_;

@@ -120,9 +120,22 @@ const std::vector<KeyCase>& KeyCases() {
       // Keypad + and - in application keypad mode.
       {"Pad+", "\x1bOk", key::kPadPlus, 0x20},
       {"Pad-", "\x1bOm", key::kPadMinus, 0x20},
-      // Keys reported by code point (kitty, xterm modifyOtherKeys).
+      // Keys reported by code point (kitty, xterm modifyOtherKeys): Ctrl+M
+      // is told from Enter there.
       {"Ctrl+W kitty", "\x1b[119;5u", key::kCtrlW, 0x24},
       {"Ctrl+Enter modifyOtherKeys", "\x1b[27;5;13~", key::kCtrlEnter, 0x24},
+      {"Ctrl+M modifyOtherKeys", "\x1b[27;5;109~", key::kCtrlM, 0x24},
+      {"Ctrl+M kitty", "\x1b[109;5u", key::kCtrlM, 0x24},
+      {"Enter kitty", "\x1b[13u", key::kEnter, 0x20},
+      {"Esc kitty", "\x1b[27u", key::kEsc, 0x20},
+      // The kitty protocol's keypad codes (Num Lock on is the modifier 128).
+      {"Pad+ kitty", "\x1b[57413u", key::kPadPlus, 0x20},
+      {"Pad- kitty", "\x1b[57412;129u", key::kPadMinus, 0x20},
+      {"Pad Enter kitty", "\x1b[57414u", key::kEnter, 0x20},
+      {"Pad 7 kitty", "\x1b[57406;129u", 0x0837, 0x20},
+      {"Pad * kitty", "\x1b[57411u", 0x092A, 0x23},
+      {"Pad Left kitty (Num Lock off)", "\x1b[57417u", key::kLeft, 0x20},
+      {"Pad Del kitty (Num Lock off)", "\x1b[57426u", key::kDel, 0x20},
   };
   return cases;
 }
@@ -213,7 +226,6 @@ TEST(TerminalInputDecoder, TimedOutPrefixesBecomeAltKeys) {
 
 TEST(TerminalInputDecoder, UnknownSequencesAreDroppedWhole) {
   const char* unknown[] = {
-      "\x1b[?1;2c",        // device attributes reply
       "\x1b[99~",          // no such key
       "\x1b[1;5X",         // unknown final byte
       "\x1b[>0;276;0c",    // secondary device attributes
@@ -226,6 +238,9 @@ TEST(TerminalInputDecoder, UnknownSequencesAreDroppedWhole) {
       "\xff",              // not UTF-8
       "\xe2\x82\xac",      // the euro sign: not in CP852
       "\xe2\x98\xba",      // a control-byte glyph is not a character
+      "\x1b[57427u",       // the keypad's 5 without Num Lock (kitty)
+      "\x1b[57428u",       // a media key (kitty)
+      "\x1b[?25$y",        // a mode report
   };
   for (const char* u : unknown) {
     SCOPED_TRACE(std::string(u).substr(1));
@@ -237,15 +252,32 @@ TEST(TerminalInputDecoder, UnknownSequencesAreDroppedWhole) {
 
 TEST(TerminalInputDecoder, PasteArrivesAsOneTextInPieces) {
   TerminalInputDecoder d;
-  const std::string paste = "\x1b[200~Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87\r\n2019\tr.\r\n\x1b[201~";
+  const std::string paste =
+      "\x1b[200~Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87\x1b\r\n2019\tr.\x7f\r\n\x1b[201~";
   // Cut everywhere, the end marker included.
   for (std::size_t i = 0; i < paste.size(); i += 3) d.Feed(paste.substr(i, 3), i);
   d.Feed("q", 100);
   auto ev = Drain(&d);
   ASSERT_EQ(ev.size(), 2u);
   EXPECT_EQ(ev[0].kind, TerminalEvent::Kind::kPaste);
-  EXPECT_EQ(ev[0].paste, "Zażółć 2019 r."_cp);
+  // Its lines stay lines (the input line that takes it stops at the first);
+  // other control characters go.
+  EXPECT_EQ(ev[0].paste, "Zażółć\r\n2019\tr.\r\n"_cp);
   EXPECT_EQ(ev[1].key.code, 0x1071);  // q, typed after the paste
+}
+
+TEST(TerminalInputDecoder, AnswersToQueriesAmongKeys) {
+  auto ev = DecodeAll("a\x1b[?1u\x1b[?62;22c\x1b[?0ub");
+  ASSERT_EQ(ev.size(), 5u);
+  EXPECT_EQ(ev[0].key.code, 0x1E61);
+  EXPECT_EQ(ev[1].kind, TerminalEvent::Kind::kReply);
+  EXPECT_EQ(ev[1].reply.kind, TerminalReply::Kind::kKeyboardFlags);
+  EXPECT_EQ(ev[1].reply.value, 1);
+  EXPECT_EQ(ev[2].reply.kind, TerminalReply::Kind::kDeviceAttributes);
+  EXPECT_EQ(ev[2].reply.value, 62);
+  EXPECT_EQ(ev[3].reply.kind, TerminalReply::Kind::kKeyboardFlags);
+  EXPECT_EQ(ev[3].reply.value, 0);
+  EXPECT_EQ(ev[4].key.code, 0x3062);
 }
 
 TEST(TerminalInputDecoder, PasteWithoutEndIsDeliveredAfterAPause) {

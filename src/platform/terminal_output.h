@@ -36,6 +36,8 @@ class TerminalOutput {
   /// to enlarge the window; any change redraws everything on the next frame.
   void SetSize(int cols, int rows);
   bool ScreenFits() const { return cols_ >= Screen::kCols && rows_ >= Screen::kRows; }
+  int cols() const { return cols_; }
+  int rows() const { return rows_; }
   /// Forgets what the terminal shows: the next frame draws everything.
   void Invalidate() { full_redraw_ = true; }
   /// Shows the blink bit as a bright background (as a PC with blinking

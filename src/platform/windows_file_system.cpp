@@ -382,6 +382,10 @@ int WindowsFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
 
 int WindowsFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<DirEntry>* out) {
   out->clear();
+  // No name holds a control character: such a pattern is badly formed.
+  for (char c : pattern) {
+    if (static_cast<uint8_t>(c) < 0x20) return dos::kInvalidFormat;
+  }
   const std::size_t root = PathRootLength(pattern);
   std::size_t sep = LastPathSep(pattern);
   std::size_t name_start = std::max(sep == Text::npos ? 0 : sep + 1, root);
@@ -470,6 +474,18 @@ int WindowsFileSystem::MakeDir(const Text& path) {
   std::wstring native;
   if (int e = NativePath(path, &native)) return e == dos::kFileNotFound ? dos::kPathNotFound : e;
   return ::CreateDirectoryW(native.c_str(), nullptr) ? dos::kOk : LastDos(true);
+}
+
+int WindowsFileSystem::RemoveDir(const Text& path) {
+  std::wstring native;
+  if (int e = NativePath(path, &native)) return e == dos::kFileNotFound ? dos::kPathNotFound : e;
+  const DWORD a = ::GetFileAttributesW(native.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) {
+    int e = LastDos(false);
+    return e == dos::kFileNotFound ? dos::kPathNotFound : e;
+  }
+  if ((a & FILE_ATTRIBUTE_DIRECTORY) == 0) return dos::kAccessDenied;
+  return ::RemoveDirectoryW(native.c_str()) ? dos::kOk : LastDos(true);
 }
 
 int WindowsFileSystem::CurrentDir(Text* out) {

@@ -26,6 +26,7 @@ class WindowsFileSystem : public FileSystem {
   int Rename(const Text& from, const Text& to) override;
   int Remove(const Text& path) override;
   int MakeDir(const Text& path) override;
+  int RemoveDir(const Text& path) override;
   int CurrentDir(Text* out) override;
 };
 

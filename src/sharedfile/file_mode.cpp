@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/find_name.h"
 #include "sharedfile/shared_env.h"
 
 namespace qz {
@@ -42,7 +43,7 @@ bool UnlockFirstByte(File& file) { return file.Unlock(0, 1) == dos::kOk; }
 
 bool NameExists(FileSystem& fs, const Text& path) {
   std::vector<DirEntry> found;
-  return fs.Find(path, attr::kOrdinary, &found) == dos::kOk && !found.empty();
+  return FindName(fs, path, attr::kOrdinary, &found) == dos::kOk && !found.empty();
 }
 
 }  // namespace qz

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/exit_request.h"
+#include "platform/find_name.h"
 #include "sharedfile/file_mode.h"
 #include "sharedfile/shared_env.h"
 #include "sharedfile/temp_dir.h"
@@ -37,7 +38,7 @@ void IoFatal(SharedEnv& ctx, const Text& what) {
 
 SharedFile::SharedFile(SharedEnv& ctx, const Text& name, uint16_t rec_size)
     : ctx_(ctx),
-      name_(name.substr(0, kMaxName)),
+      name_(name),
       open_mode_(open_mode::kReadWrite | open_mode::kDenyNone),
       rec_size_(rec_size == 0 ? 1 : rec_size) {}
 
@@ -162,7 +163,7 @@ bool SharedFile::Exists() {
   int counter = 0;
   for (;;) {
     std::vector<DirEntry> found;
-    last_error_ = ctx_.fs.Find(name_, attr::kOrdinary, &found);
+    last_error_ = FindName(ctx_.fs, name_, attr::kOrdinary, &found);
     switch (last_error_) {
       case dos::kOk:
         return !found.empty();
@@ -228,7 +229,7 @@ bool SharedFile::Open(OpenKind kind, RetryMode retry) {
     case OpenKind::kCreateNew:
       return Create(kCreated);
     case OpenKind::kCreateTemp:
-      name_ = MakeTempName(ctx_, name_, ".tmp").substr(0, kMaxName);
+      name_ = MakeTempName(ctx_, name_, ".tmp");
       return Create(kTempCreated);
   }
   return false;
@@ -382,6 +383,12 @@ bool SharedFile::Flush() {
     return false;
   }
   last_error_ = file_->Flush();
+  return last_error_ == dos::kOk;
+}
+
+bool SharedFile::TruncateAt(int32_t n) {
+  if (!SeekRec(n)) return false;
+  last_error_ = file_->Truncate();
   return last_error_ == dos::kOk;
 }
 

@@ -41,12 +41,12 @@ class SharedFile {
  public:
   static constexpr int kMaxRetries = 30;
   static constexpr int kRetryDelayMs = 50;
-  static constexpr std::size_t kMaxName = 79;
   static constexpr uint32_t kWholeFile = 2147483647;
 
   enum State : uint8_t { kClosed = 0, kOpened = 1, kCreated = 2, kTempCreated = 3 };
 
-  /// `Init`: binds `name` (cut to 79 characters); a record size of 0 becomes 1.
+  /// `Init`: binds `name`, kept whole however long the directories before
+  /// it (a cut name would be another file); a record size of 0 becomes 1.
   SharedFile(SharedEnv& ctx, const Text& name, uint16_t rec_size);
   /// Closes quietly what `Done` did not close.
   virtual ~SharedFile();
@@ -87,6 +87,8 @@ class SharedFile {
   /// cannot be had; other failures go through `IoFatal`.
   bool Insert(ConstBytes rec);
   bool Flush();
+  /// Cuts the file after record `n - 1` (so that it holds `n` records).
+  bool TruncateAt(int32_t n);
   /// `Unlock`, then closes; a failed unlock leaves the file open.
   bool Close();
   /// Closes the file if it is open; the object can then be dropped.

@@ -10,6 +10,7 @@
 #include "platform/native_platform.h"
 #include "sharedfile/file_mode.h"
 #include "support/child_process.h"
+#include "support/ui_world.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
 
@@ -330,12 +331,32 @@ TEST(SharedFileExists, WaitsOnAccessErrorsAndAsks) {
   EXPECT_EQ(bad.console.pending(), 0u);
 }
 
+TEST(SharedFileExists, BadlyFormedNameShowsTheBox) {
+  // A wildcard would find X1.DAT; a control character names no file.
+  for (const Text& name : {Text("X*.DAT"), Text("X?.DAT"), Text("X\x01.DAT")}) {
+    TestEnv env;
+    RecordingConsole console{&env.clock};  // keeps the screen the key answered
+    Platform platform{env.fs, console, env.clock, env.process};
+    Context ctx{platform};
+    env.WriteFile("X1.DAT", NameRec("A"));
+    NameFile f(ctx, env.Path(name));
+    console.Type("Enter");
+    EXPECT_FALSE(f.Exists());
+    EXPECT_EQ(f.last_error(), dos::kInvalidFormat);
+    ASSERT_EQ(console.frames.size(), 1u);
+    std::string box;
+    for (int row = 1; row <= 25; ++row) box += console.frames[0].RowUtf8(row) + "\n";
+    EXPECT_NE(box.find("Niepoprawny format nazwy"), std::string::npos) << box;
+    EXPECT_NE(box.find(" Błąd "), std::string::npos);
+  }
+}
+
 TEST(SharedFileRecords, ReadFailureZeroFillsAndSeekEndCounts) {
   TestEnv env;
   WriteNames(env, "R.DAT", {NameRec("A"), NameRec("B")});
   env.WriteFile("R.DAT", env.ReadFile("R.DAT") + "xyz");  // a short tail is no record
   NameFile f(env.ctx, env.Path("R.DAT") + Text(100, 'x'));
-  EXPECT_EQ(f.name().size(), SharedFile::kMaxName);
+  EXPECT_EQ(f.name(), env.Path("R.DAT") + Text(100, 'x'));
   NameFile g(env.ctx, env.Path("R.DAT"));
   ASSERT_TRUE(g.Open(OpenKind::kOpenExisting, RetryMode::kSilent));
   int32_t n = 0;

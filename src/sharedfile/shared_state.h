@@ -28,7 +28,7 @@ struct SharedFileState {
   uint8_t open_mode = open_mode::kReadWrite;
   /// The one mode remembered by `SetFileMode` (none until it is first called).
   std::optional<uint8_t> remembered_mode;
-  /// `TempDir`: directory for temporary files (at most 116 characters).
+  /// `TempDir`: directory for temporary files.
   Text temp_dir;
   /// `Insert` shows a progress box for files of more than 20 records.
   bool insert_progress = true;

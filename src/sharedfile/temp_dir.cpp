@@ -9,8 +9,6 @@ namespace qz {
 
 namespace {
 
-constexpr std::size_t kMaxTempDir = 116;
-
 bool IsDirectory(FileSystem& fs, Text path) {
   // The search names the directory itself, so a trailing separator would
   // make it search inside instead.
@@ -35,12 +33,13 @@ void FindTempDir(SharedEnv& ctx) {
   for (const char* var : {"qzTEMP", "RODIVU", "TEMP", "TMP"}) {
     Text value = ctx.process.GetEnv(var);
     if (!value.empty() && IsDirectory(ctx.fs, value)) {
-      ctx.shared.temp_dir = WithNativeSeparators(value.substr(0, kMaxTempDir));
+      // Kept whole: the directory found is the one to use, not a part of it.
+      ctx.shared.temp_dir = WithNativeSeparators(value);
       return;
     }
   }
   Text current;
-  if (ctx.fs.CurrentDir(&current) == dos::kOk) ctx.shared.temp_dir = current.substr(0, kMaxTempDir);
+  if (ctx.fs.CurrentDir(&current) == dos::kOk) ctx.shared.temp_dir = current;
 }
 
 Text MakeTempName(SharedEnv& ctx, const Text& dir, const Text& ext) {

@@ -9,8 +9,8 @@ struct SharedEnv;
 
 /// Finds the directory for temporary files and keeps it in
 /// `ctx.shared.temp_dir`: the first of the environment variables "qzTEMP",
-/// "RODIVU", "TEMP", "TMP" whose value names an existing directory (cut to
-/// 116 characters), else the current directory. Called once at start.
+/// "RODIVU", "TEMP", "TMP" whose value names an existing directory, else the
+/// current directory. Called once at start.
 void FindTempDir(SharedEnv& ctx);
 /// A file name not yet in use: `dir` (the temporary directory when empty) +
 /// "~qz" + a number + `ext`; the number starts at a random value below 32767

@@ -33,6 +33,26 @@ TEST(PolishTest, UpCaseKeyStopsAt0xA5) {
   EXPECT_EQ(UpCaseKey(0x82), 0x90);  // é
 }
 
+// The capital of a small Latin letter of Latin-1 or Latin Extended-A (the
+// letters CP852 holds); other characters come back as they are.
+char32_t LatinCapital(char32_t u) {
+  if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return u - 0x20;
+  if ((u >= 0x100 && u <= 0x137) || (u >= 0x14A && u <= 0x177)) return u % 2 == 1 ? u - 1 : u;
+  if ((u >= 0x139 && u <= 0x148) || (u >= 0x179 && u <= 0x17E)) return u % 2 == 0 ? u - 1 : u;
+  return u;
+}
+
+TEST(PolishTest, UpCaseKeyGivesEverySmallLetterOf0x80To0xA5ItsCapital) {
+  for (int b = 0x80; b <= 0xA5; ++b) {
+    const char32_t u = kCp852ToUnicode[static_cast<std::size_t>(b)];
+    uint8_t capital = static_cast<uint8_t>(b);
+    if (LatinCapital(u) != u) UnicodeToCp852(LatinCapital(u), &capital);
+    const uint8_t want = capital;
+    EXPECT_EQ(UpCaseKey(static_cast<uint8_t>(b)), want) << std::hex << b;
+  }
+  EXPECT_EQ(UpCaseKey(0x93), 0xE2);  // ô
+}
+
 TEST(PolishTest, ComparePL) {
   struct Case {
     Text a, b;

@@ -64,6 +64,7 @@ bool AskUse2019(TransferContext& ctx) {
   }
   ctx.log.Line("");
   ctx.log.Line(" - wybrano: "_cp + Text(1, answer));
+  ctx.log.SetColour(7);
   ctx.log.Line("");
   if (answer == 'A') ctx.firm.always_use_2019_settings = true;
   return answer != 'B';
@@ -154,6 +155,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
   ctx.firm.firm_source_path.clear();
   ctx.log.SetColour(log_colour::kCopying);
   ctx.log.Line("Konwersja danych ROCZNYCH ustawień firmy "_cp);
+  ctx.log.SetColour(7);
 
   Text file2018 = SourceFile(ctx, "2018_ROK.REK");
   Text file2019 = SourceFile(ctx, "2019_ROK.REK");
@@ -162,6 +164,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
   if (!has2018 && !has2019) {
     ctx.log.SetColour(log_colour::kError);
     ctx.log.Line("Brak danych nnnnROK.REK danych za 2018 i 2019 !"_cp);
+    ctx.log.SetColour(7);
     ctx.log.WaitKey();
     return;
   }
@@ -174,6 +177,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
       dos::kOk) {
     ctx.log.SetColour(log_colour::kError);
     ctx.log.Line("brak dostępu do danych za FirmaREK !"_cp);
+    ctx.log.SetColour(7);
     ctx.log.WaitKey();
     return;
   }
@@ -182,6 +186,7 @@ void ConvertAnnualSettings(TransferContext& ctx) {
   if (ctx.fs.Create(target, &dst) != dos::kOk) {
     ctx.log.SetColour(log_colour::kError);
     ctx.log.Line("brak dostępu do danych FirmaREK za 2019 !"_cp);
+    ctx.log.SetColour(7);
     src->Close();
     ctx.log.WaitKey();
     return;

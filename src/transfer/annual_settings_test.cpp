@@ -1,5 +1,6 @@
 #include "transfer/annual_settings.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,46 @@ TEST_F(AnnualTest, FailuresLeaveNoTarget) {
     EXPECT_FALSE(office.NewExists("F3", "2019_ROK.REK"));
     EXPECT_NE(ScreenText(env).find("Brak danych nnnnROK.REK danych za 2018 i 2019 !"),
               std::string::npos);
+  }
+}
+
+TEST(AnnualColours, TheLineAfterEachColouredMessageComesInColour7) {
+  // With a colours file whose normal colour is not 7, the line that follows
+  // the title, the question, the missing settings and the open and create
+  // failures shows that the Part's "log colour 7" was set.
+  struct Case {
+    const char* what;
+    bool has2018, has2019;
+    const char* keys;
+    std::optional<FsOp> fail;
+    const char* next_line;  // the line that must come in colour 7
+  };
+  const Case cases[] = {
+      {"after the title", true, false, "", std::nullopt, "Utworzono dane w 2019"},
+      {"after the question", true, true, "b", std::nullopt, "Utworzono dane w 2019"},
+      {"no settings", false, false, "Space", std::nullopt, "NASTĘPNA"},
+      {"source not opened", true, false, "Space", FsOp::kOpen, "NASTĘPNA"},
+      {"target not created", true, false, "Space", FsOp::kCreate, "NASTĘPNA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestEnv env;
+    Office office(env);
+    if (c.has2018) office.WriteOldRecords("F1", "2018_ROK.REK", Source(1));
+    if (c.has2019) office.WriteOldRecords("F1", "2019_ROK.REK", Source(2));
+    BeginFirm(env.ctx, "F1");
+    env.WriteFile("new/F1/.keep", "");
+    env.ctx.log.SetNormalColour(0x1E);
+    env.console.Type(c.keys);
+    if (c.fail) env.fs.FailNth(*c.fail, 1, dos::kAccessDenied);
+    ConvertAnnualSettings(env.ctx);
+    env.fs.Clear();
+    EXPECT_EQ(env.console.pending(), 0u);
+    env.ctx.log.Line("NASTĘPNA"_cp);
+    int row = 1;
+    while (row < 25 && env.Row(row).find(c.next_line) == std::string::npos) ++row;
+    ASSERT_LT(row, 25) << ScreenText(env);
+    EXPECT_EQ(env.console.screen().AttrAt(1, row), 7);
   }
 }
 

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/keys.h"
 #include "run/context.h"
 #include "support/fixture.h"
 #include "support/test_env.h"
+#include "text/cp852.h"
 
 namespace qz {
 namespace {
@@ -144,7 +147,8 @@ TEST_F(ConvertFirmTest, ExtraFilesAreCopiedOnceLabelledAndChecked) {
   AddFirm("F1");
   office.WriteOld("F1", "A.DAT", "a");
   office.WriteOld("F1", "C.DAT", "c");
-  ctx.run.extra_files = {"A.DAT>B.DAT", "C.DAT", "..>x"};
+  // An empty line of the list file is an empty name: nothing, not a word.
+  ctx.run.extra_files = {"A.DAT>B.DAT", "", "C.DAT", "..>x"};
   ctx.run.options.firm_items = 0;
   ctx.run.options.entries_2019 = 0;
   ctx.run.options.module_items = 0;
@@ -156,6 +160,56 @@ TEST_F(ConvertFirmTest, ExtraFilesAreCopiedOnceLabelledAndChecked) {
   ASSERT_NE(label, std::string::npos);
   EXPECT_EQ(screen.find("Lista dodatkowa ....", label + 1), std::string::npos);
   EXPECT_TRUE(Has(screen, "Niepoprawna nazwa pliku .."));
+  EXPECT_EQ(screen.find("Niepoprawna"), screen.rfind("Niepoprawna"));
+}
+
+TEST(ConvertFirmPaths, LongOldDirectoryIsWrittenCutToPath2018WithAWarning) {
+  TestEnv env;
+  Context& ctx = env.ctx;
+  ctx.run.options.firm_items = 0x1;  // the firm's description, nothing else
+  ctx.run.options.entries_2019 = 0;
+  ctx.run.options.module_items = 0;
+  const std::string deep = "biuro rachunkowe/oddzial drugi/RUR_2018/";
+  ctx.run.paths.source_root = env.Path(deep);
+  ctx.run.paths.target_root = env.Path("new/");
+  env.WriteFile("new/.keep", "");
+  Record settings(512);
+  settings.U8(3, 13);
+  for (const char* firm : {"FIRMA1", "FIRMA2"}) {
+    env.WriteFile(deep + firm + "/_qz_rur.rek", std::string(256, '\0'));
+    env.WriteFile(deep + firm + "/2018_ROK.REK", settings.str_bytes() + std::string(1024, '\0'));
+  }
+  const Text old_dir = env.Path(deep + "FIRMA1");
+  ASSERT_GT(old_dir.size(), 40u);
+
+  ASSERT_TRUE(ConvertFirm(ctx, "FIRMA1"));
+  const std::string desc = env.ReadFile("new/FIRMA1/FIRMATXT.INI");
+  EXPECT_NE(desc.find("PATH2018=" + old_dir.substr(0, 40) + "\r\n"), std::string::npos);
+  const std::string screen = ScreenText(env);
+  const std::size_t warning = screen.find("Uwaga! Firma FIRMA1: katalog dłuższy niż 40 znaków");
+  ASSERT_NE(warning, std::string::npos);
+  EXPECT_NE(screen.find(Cp852ToUtf8(old_dir.substr(0, 40)), warning), std::string::npos);
+  EXPECT_EQ(ctx.firm.cut_source_paths, 1);
+  // Both lines in the error colour.
+  int row = 1;
+  while (env.Row(row).find("Uwaga! Firma FIRMA1") == std::string::npos) ++row;
+  EXPECT_EQ(env.console.screen().AttrAt(1, row), 12);
+  EXPECT_EQ(env.console.screen().AttrAt(3, row + 1), 12);
+
+  // A directory that fits is written whole, without a word. It is named
+  // relative to the test's directory, as no temporary directory of every
+  // system has a path short enough.
+  env.WriteFile("o/FIRMA2/_qz_rur.rek", std::string(256, '\0'));
+  env.WriteFile("o/FIRMA2/2018_ROK.REK", settings.str_bytes() + std::string(1024, '\0'));
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(Utf8Path(env.dir.native()));
+  ctx.run.paths.source_root = WithNativeSeparators("o/");
+  const bool converted = ConvertFirm(ctx, "FIRMA2");
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(converted);
+  const std::string short_desc = env.ReadFile("new/FIRMA2/FIRMATXT.INI");
+  EXPECT_NE(short_desc.find("PATH2018=" + WithNativeSeparators("o/FIRMA2") + "\r\n"), std::string::npos);
+  EXPECT_EQ(ctx.firm.cut_source_paths, 1);
 }
 
 TEST_F(ConvertFirmTest, PausePerFirmWaitsAfterTheLastLine) {

@@ -28,6 +28,9 @@ void LogBadFileName(TransferContext& ctx, TextView name) {
 }
 
 void CopyNamedFile(TransferContext& ctx, const Text& entry, bool convert) {
+  // An empty name (an empty line of the list file) names no file, so there
+  // is nothing to copy, as for any file the firm does not have.
+  if (entry.empty()) return;
   Text from = entry;
   Text to = entry;
   if (std::size_t gt = entry.find('>'); gt != Text::npos) {

@@ -2,6 +2,8 @@
 
 #include "firms/firm_list.h"
 #include "firms/firm_selection.h"
+#include "firms/listed_firms.h"
+#include "text/cp852.h"
 #include "text/record_moves.h"
 #include "transfer/convert_firm.h"
 #include "transfer/transfer_context.h"
@@ -31,9 +33,22 @@ void ConvertChosenFirms(TransferContext& ctx, FirmTable& table) {
     ctx.log.Clear(true);
     ctx.log.Line("Kopiowanie  - FIRMA   : " + FirmName(rec));
     ctx.log.Line("              Katalog : " + dir);
-    if (!ConvertFirm(ctx, dir)) continue;
+    if (ctx.recorder != nullptr) ctx.recorder->FirmStarted(rec);
+    if (!ConvertFirm(ctx, dir)) {
+      if (ctx.recorder != nullptr) ctx.recorder->FirmDone();
+      continue;
+    }
     PassTextsInPlace(rec, kFirmListTexts);
+    if (ctx.recorder != nullptr) {
+      // How many of the list name this firm before it is entered tells
+      // taking the run back which of them is the run's.
+      if (ctx.recorder->FirmInserting(list.name(), rec, CountListedFirm(list, rec)) != dos::kOk) {
+        ctx.log.SetColour(12);
+        ctx.log.Line("Wpis firmy do listy firm nie trafił do dziennika zmian: cofnięcie go nie usunie"_cp);
+      }
+    }
     list.Insert(rec);
+    if (ctx.recorder != nullptr) ctx.recorder->FirmDone();
   }
   list.Done();
 }

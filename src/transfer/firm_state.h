@@ -27,6 +27,10 @@ struct FirmState {
   /// `AlwaysUse2019Settings`: the answer "A" to the annual settings question;
   /// never reset during the run.
   bool always_use_2019_settings = false;
+  /// Firms of the run whose description got a cut "PATH2018" (their old
+  /// directory is longer than the key's 40 characters), each warned about in
+  /// the log; for the run's summary. Never reset during the run.
+  int cut_source_paths = 0;
 };
 
 }  // namespace qz

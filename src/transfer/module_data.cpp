@@ -131,13 +131,15 @@ void CopyAssetBases(TransferContext& ctx) {
     if (f->Read(rec.data(), rec.size(), &got) != dos::kOk || got != rec.size()) break;
     Text base = GetText(rec, kAssetBaseNameOffset, kAssetBaseNameMax);
     if (UpperPL(base) == "SRODKI") continue;
-    // The name becomes a path: it must not lead outside the firm's directory.
-    if (!IsPlainFileName(base)) {
-      LogBadFileName(ctx, base);
+    // The name becomes a file name: it must not lead outside the firm's
+    // directory. An empty one names ".REK", which the copier reports missing.
+    const Text file = base + ".REK";
+    if (!IsPlainFileName(file)) {
+      LogBadFileName(ctx, file);
       continue;
     }
-    CopyRecords(ctx, SourceFile(ctx, base + ".REK"), TargetFile(ctx, base + ".REK"),
-                kAssetRecordSize, AssetRecordTextHook);
+    CopyRecords(ctx, SourceFile(ctx, file), TargetFile(ctx, file), kAssetRecordSize,
+                AssetRecordTextHook);
   }
   f->Close();
 }

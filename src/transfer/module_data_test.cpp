@@ -7,6 +7,7 @@
 #include "run/context.h"
 #include "support/fixture.h"
 #include "support/test_env.h"
+#include "text/cp852.h"
 #include "transfer/convert_firm.h"
 
 namespace qz {
@@ -43,7 +44,7 @@ Record BaseListEntry(const std::string& name) {
 TEST_F(ModuleTest, FurtherAssetBasesAreCopiedWithTheAssetHook) {
   office.WriteOldRecords("F1", "stbazy.rek",
                          {BaseListEntry("srodki"), BaseListEntry("MASZYNY"),
-                          BaseListEntry("../POZA"), BaseListEntry("C:BAZA")});
+                          BaseListEntry("../POZA"), BaseListEntry("C:BAZA"), BaseListEntry("")});
   Record asset = AssetRecord();
   asset.U8(4, 61);  // over-long name: cut by the hook
   office.WriteOldRecords("F1", "srodki.rek", {asset});
@@ -59,8 +60,14 @@ TEST_F(ModuleTest, FurtherAssetBasesAreCopiedWithTheAssetHook) {
   want.U8(4, 60);
   EXPECT_TRUE(out[0] == want);
   EXPECT_FALSE(env.Exists("new/POZA.REK"));
-  EXPECT_TRUE(Shows("Niepoprawna nazwa pliku ../POZA"));
-  EXPECT_TRUE(Shows("Niepoprawna nazwa pliku C:BAZA"));
+  EXPECT_TRUE(Shows("Niepoprawna nazwa pliku ../POZA.REK"));
+  EXPECT_TRUE(Shows("Niepoprawna nazwa pliku C:BAZA.REK"));
+  // An empty name asks for ".REK", which is missing, as any source can be.
+  const std::string missing = "Brak pliku źródłowego " + Cp852ToUtf8(env.Path("old/F1/.REK"));
+  EXPECT_TRUE(Shows(missing));
+  int row = 1;
+  while (row < 25 && env.Row(row).find(missing) == std::string::npos) ++row;
+  EXPECT_EQ(env.console.screen().AttrAt(1, row), 14);
 }
 
 TEST_F(ModuleTest, AssetModuleCarriesItsFilesAndBases) {

@@ -1,6 +1,7 @@
 #include "transfer/staff_convert.h"
 
 #include <algorithm>
+#include <string>
 
 #include "text/cp852.h"
 #include "text/record_moves.h"
@@ -49,10 +50,21 @@ bool PersonListed(const StaffState& staff, uint16_t count, int64_t id) {
   return std::find(first, first + n, id) != first + n;
 }
 
+// What a family member or contract record is about, for the log: a label
+// and the name or identifier.
+struct RecordAbout {
+  Text label;
+  Text what;
+};
+
 // Whether the person `id` of a family member or contract was carried: the
 // count message when more persons were carried than the list holds, then
-// the search; a person not found is reported with `not_found` and a key.
-bool CarriedPerson(TransferContext& ctx, int64_t id, const Text& too_many, const Text& not_found) {
+// the search. A person not found is reported with `not_found` and a key,
+// after a line naming the record (label in the label colour, name bright,
+// as persons are logged), so that the message does not read as if the
+// person logged just above it were dropped.
+bool CarriedPerson(TransferContext& ctx, int64_t id, const Text& too_many,
+                   const RecordAbout& about, const Text& not_found) {
   uint16_t n = ctx.staff.person_count;
   if (n > StaffState::kPersonSlots) {
     ctx.log.Line(too_many);
@@ -60,6 +72,10 @@ bool CarriedPerson(TransferContext& ctx, int64_t id, const Text& too_many, const
     n = StaffState::kPersonSlots;
   }
   if (PersonListed(ctx.staff, n, id)) return true;
+  ctx.log.SetColour(log_colour::kLabel);
+  ctx.log.Write(about.label);
+  ctx.log.SetColour(log_colour::kBright);
+  ctx.log.Line(about.what);
   ctx.log.Line(not_found);
   ctx.log.WaitKey();
   return false;
@@ -149,7 +165,9 @@ bool ConvertFamilyRecord(TransferContext& ctx, ConstBytes in, Bytes out) {
   FillBytes(out, 0, kFamilyRecordSize, 0);
   int64_t id = PersonId(in);
   if (id < 0) return false;
-  if (!CarriedPerson(ctx, id, "Upss... Wskaźnik osoby > max ilość osob !"_cp,
+  const RecordAbout about{"  członek rodziny: "_cp,
+                          PassText(GetText(in, 56, 31) + " " + GetText(in, 88, 22))};
+  if (!CarriedPerson(ctx, id, "Upss... Wskaźnik osoby > max ilość osob !"_cp, about,
                      "Nie odnaleziono osoby związanej z członkiem rodziny !"_cp)) {
     return false;
   }
@@ -162,7 +180,8 @@ bool ConvertFamilyRecord(TransferContext& ctx, ConstBytes in, Bytes out) {
 bool CheckContractRecord(TransferContext& ctx, Bytes rec) {
   int64_t id = PersonId(rec);
   if (id < 0) return false;
-  if (!CarriedPerson(ctx, id, "Upss... za duża ilość pracownikow !"_cp,
+  const RecordAbout about{"  umowa/zlecenie osoby nr "_cp, std::to_string(id)};
+  if (!CarriedPerson(ctx, id, "Upss... za duża ilość pracownikow !"_cp, about,
                      "Upss... nie odnaleziono osoby związanej z odczytną umową/zlecenia !"_cp)) {
     return false;
   }

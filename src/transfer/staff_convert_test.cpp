@@ -255,7 +255,12 @@ TEST(ConvertFamilyRecord, CarriesMembersOfListedPersonsOnly) {
   env.console.Type("Enter");
   EXPECT_FALSE(ConvertFamilyRecord(env.ctx, FamilyRecord(20, "Obca"), out));
   EXPECT_EQ(env.console.pending(), 0u);
-  EXPECT_TRUE(RowStarts(env, 2, "Nie odnaleziono osoby związanej z członkiem rodziny !"));
+  // The member is named first, so the message is not read as being about
+  // the person above it.
+  EXPECT_TRUE(RowStarts(env, 2, "  członek rodziny: Obca Anna "));
+  EXPECT_EQ(env.console.screen().AttrAt(3, 2), 8);
+  EXPECT_EQ(env.console.screen().AttrAt(21, 2), 15);
+  EXPECT_TRUE(RowStarts(env, 3, "Nie odnaleziono osoby związanej z członkiem rodziny !"));
 }
 
 TEST(CheckContractRecord, KeepsContractsOfListedPersonsWithTextsPassed) {
@@ -274,9 +279,11 @@ TEST(CheckContractRecord, KeepsContractsOfListedPersonsWithTextsPassed) {
   Record stranger = ContractRecord(11);
   EXPECT_FALSE(CheckContractRecord(env.ctx, stranger));
   EXPECT_EQ(env.console.pending(), 0u);
-  EXPECT_NE(LogText(env).find(
-                "Upss... nie odnaleziono osoby związanej z odczytną umową/zlecenia !"),
-            std::string::npos);
+  const std::string log = LogText(env);
+  const std::size_t named = log.find("  umowa/zlecenie osoby nr 11 ");
+  ASSERT_NE(named, std::string::npos) << log;
+  EXPECT_EQ(log.find("Upss... nie odnaleziono osoby związanej z odczytną umową/zlecenia !"),
+            log.find('\n', named) + 1);
 }
 
 TEST(CheckContractRecord, EveryContractIsDroppedWhenNoPersonWasCarried) {
@@ -295,7 +302,9 @@ TEST(CheckContractRecord, EveryContractIsDroppedWhenNoPersonWasCarried) {
     EXPECT_FALSE(ConvertFamilyRecord(env.ctx, FamilyRecord(id, "F"), member_out)) << id;
   }
   EXPECT_EQ(env.console.pending(), 0u);
-  EXPECT_NE(env.Row(3).find("umową/zlecenia"), std::string::npos) << LogText(env);
+  EXPECT_TRUE(RowStarts(env, 1, "  umowa/zlecenie osoby nr 0 ")) << LogText(env);
+  EXPECT_NE(env.Row(2).find("umową/zlecenia"), std::string::npos) << LogText(env);
+  EXPECT_TRUE(RowStarts(env, 3, "  członek rodziny: F ")) << LogText(env);
 }
 
 TEST(PersonSearch, CountAbove2048GivesTheCountMessageForEveryRecord) {
@@ -314,7 +323,8 @@ TEST(PersonSearch, CountAbove2048GivesTheCountMessageForEveryRecord) {
   Record contract = ContractRecord(0);
   EXPECT_FALSE(CheckContractRecord(env.ctx, contract));
   EXPECT_TRUE(RowStarts(env, 3, "Upss... za duża ilość pracownikow !"));
-  EXPECT_NE(env.Row(4).find("nie odnaleziono"), std::string::npos);
+  EXPECT_TRUE(RowStarts(env, 4, "  umowa/zlecenie osoby nr 0 "));
+  EXPECT_NE(env.Row(5).find("nie odnaleziono"), std::string::npos);
   EXPECT_EQ(env.console.pending(), 0u);
   // A deleted record says nothing.
   EXPECT_FALSE(ConvertFamilyRecord(env.ctx, FamilyRecord(-1, "F"), out));

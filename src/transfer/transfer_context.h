@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "sharedfile/shared_env.h"
+#include "transfer/firm_recorder.h"
 #include "transfer/firm_state.h"
 #include "transfer/run_options.h"
 #include "ui/progress_log.h"
@@ -36,6 +37,8 @@ struct TransferContext {
   SharedEnv& shared_env;
   FirmsEnv& firms_env;
   DescriptionEnv& description_env;
+  /// Told of each firm the loop converts and enters; none by default.
+  FirmRecorder* recorder = nullptr;
 
   operator CopyEnv&() const { return copy_env; }
   operator SharedEnv&() const { return shared_env; }

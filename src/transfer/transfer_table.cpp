@@ -105,9 +105,21 @@ void CheckContracts(TransferContext& ctx) {
               [&ctx](Bytes rec) { return CheckContractRecord(ctx, rec); });
 }
 
+// Item 5. "PATH2018" holds 40 characters, as the ledger program reads it;
+// a longer old directory is written cut, and the user is told so.
 void CarryFirmDescriptionItem(TransferContext& ctx) {
   CarryFirmDescription(ctx, SourceFile(ctx, "FIRMATXT.INI"), TargetFile(ctx, "FIRMATXT.INI"),
                        ctx.firm.firm_source_path);
+  const FirmState& firm = ctx.firm;
+  if (firm.firm_source_path.empty() || firm.source_dir.size() <= firm.firm_source_path.size()) {
+    return;
+  }
+  ++ctx.firm.cut_source_paths;
+  ctx.log.SetColour(log_colour::kError);
+  ctx.log.Line("Uwaga! Firma "_cp + firm.firm_dir +
+               ": katalog dłuższy niż 40 znaków, w PATH2018 zapisano:"_cp);
+  ctx.log.SetColour(log_colour::kError);
+  ctx.log.Line("  " + firm.firm_source_path);
 }
 
 // Item 13: the firm's own address base, converted like the office-wide one

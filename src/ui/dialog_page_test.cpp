@@ -83,6 +83,27 @@ TEST(InputLineTest, CreationCutsOrTrims) {
   EXPECT_EQ(padded, "ab");
 }
 
+TEST(InputLineTest, LongTextScrollsInANarrowFieldAndIsKeptWhole) {
+  UiWorld w;
+  auto page = MakePage(w);
+  Text value = "abcdefghijklmnopqrstuvwxyz";
+  // Field of 10 cells at screen column 3, row 3, holding up to 255 characters.
+  auto* line = page->Add(std::make_unique<InputLine>(nullptr, 2, 2, 255, &value, 10));
+  EXPECT_EQ(line->x2(), 12);
+  EXPECT_EQ(w.Seg(3, 3, 10), "abcdefghij");
+  w.console.Type("\"12\" Ctrl+Left Esc");
+  page->Run();
+  // Focused, the field shows the end with the cursor after it; typing goes on
+  // scrolling; Ctrl+Left goes back to the start.
+  EXPECT_EQ(w.FrameSeg(0, 3, 3, 10), "rstuvwxyz ");
+  EXPECT_EQ(w.console.frames[0].cursor_col(), 12);
+  EXPECT_EQ(w.FrameSeg(2, 3, 3, 10), "tuvwxyz12 ");
+  EXPECT_EQ(w.FrameSeg(3, 3, 3, 10), "abcdefghij");
+  EXPECT_EQ(w.console.frames[3].cursor_col(), 3);
+  EXPECT_EQ(value, "abcdefghijklmnopqrstuvwxyz12");
+  EXPECT_EQ(w.Seg(3, 3, 10), "abcdefghij");
+}
+
 TEST(InputLineTest, PasteTakesTheClipboardUpToItsFirstLineEnd) {
   UiWorld w;
   auto page = MakePage(w);
@@ -93,6 +114,25 @@ TEST(InputLineTest, PasteTakesTheClipboardUpToItsFirstLineEnd) {
   w.console.Type("Esc");
   page->Run();
   EXPECT_EQ(value, "first li");
+}
+
+TEST(InputLineTest, PasteLeavesTheInputLinesOwnClipboardAlone) {
+  UiWorld w;
+  auto page = MakePage(w);
+  Text first = "do zachowania";
+  Text second = "stary";
+  page->Insert(std::make_unique<InputLine>(nullptr, 2, 2, 20, &first));
+  page->Insert(std::make_unique<InputLine>(nullptr, 2, 3, 20, &second));
+  w.console.SetClipboard("wklejone\ndruga linia");
+  // Ctrl+K keeps the first line's text; a paste into it and a Ctrl+W in the
+  // second line then give each its own text.
+  w.console.Type("Ctrl+K");
+  w.console.Key(key::kIns, 0x23);
+  w.console.Type("Tab Ctrl+W Esc");
+  page->Run();
+  EXPECT_EQ(first, "wklejone");
+  EXPECT_EQ(second, "do zachowania");
+  EXPECT_EQ(w.ui.clipboard(), "do zachowania");
 }
 
 TEST(InputLineTest, DrawsPlainOrMaskedInTheInputColours) {

@@ -1,5 +1,7 @@
 #include "ui/input_line.h"
 
+#include <algorithm>
+
 #include "platform/keys.h"
 #include "text/polish.h"
 #include "ui/dialog_page.h"
@@ -16,10 +18,21 @@ void TrimRight(Text* s) {
 
 }  // namespace
 
-InputLine::InputLine(std::unique_ptr<TextLabel> label, int x, int y, int max_len, Text* value)
-    : PageControl(kInputLine, std::move(label), x, y, x + max_len, y + 1),
+namespace {
+
+int Capacity(int max_len) { return max_len < 0 ? 0 : (max_len > 255 ? 255 : max_len); }
+int FieldWidth(int max_len, int width) {
+  return width <= 0 || width > Capacity(max_len) ? Capacity(max_len) : width;
+}
+
+}  // namespace
+
+InputLine::InputLine(std::unique_ptr<TextLabel> label, int x, int y, int max_len, Text* value,
+                     int width)
+    : PageControl(kInputLine, std::move(label), x, y, x + FieldWidth(max_len, width), y + 1),
       value_(value),
-      max_len_(max_len < 0 ? 0 : (max_len > 255 ? 255 : max_len)) {
+      max_len_(Capacity(max_len)),
+      width_(FieldWidth(max_len, width)) {
   if (static_cast<int>(value_->size()) > max_len_) {
     value_->resize(static_cast<std::size_t>(max_len_));
   } else {
@@ -34,10 +47,19 @@ bool InputLine::Accepts(uint8_t ch) {
 void InputLine::Draw() {
   if (owner() == nullptr) return;
   DrawLabel();
-  std::size_t width = static_cast<std::size_t>(max_len_);
-  Text shown = masked_ ? Text(std::min(value_->size(), width), '*') : value_->substr(0, width);
+  const std::size_t width = static_cast<std::size_t>(width_);
+  const std::size_t from = std::min(static_cast<std::size_t>(scroll_), value_->size());
+  Text shown = masked_ ? Text(std::min(value_->size() - from, width), '*')
+                       : value_->substr(from, width);
   shown.resize(width, ' ');
   WriteAt(ui().input_pair().For(focused_), x1_, y1_, shown);
+}
+
+void InputLine::FollowCursor() {
+  // A cursor past the last cell (a full line) stays beside it.
+  const int at = std::min(cursor_, max_len_);
+  if (at <= scroll_) scroll_ = std::max(at - 1, 0);
+  if (at > scroll_ + width_) scroll_ = at - width_;
 }
 
 void InputLine::Edit(UiEvent* event) {
@@ -47,13 +69,15 @@ void InputLine::Edit(UiEvent* event) {
   if (cursor_ < 1) cursor_ = 1;
   focused_ = true;
   for (;;) {
+    FollowCursor();
     Draw();
-    PlaceCursor(x1_ + cursor_ - 1, y1_);
+    PlaceCursor(x1_ + cursor_ - 1 - scroll_, y1_);
     ReadEvent(event, true);
     if (event->what == UiEvent::kNothing) continue;
     if (event->what == UiEvent::kMouse) {
       if (!event->IsLeftPress() || !Contains(PressColumn(*event), PressRow(*event))) break;
-      cursor_ = std::min(PressColumn(*event) - x1_ + 1, static_cast<int>(value_->size()) + 1);
+      cursor_ = std::min(scroll_ + PressColumn(*event) - x1_ + 1,
+                         static_cast<int>(value_->size()) + 1);
       ClearEvent(event);
       continue;
     }
@@ -65,6 +89,7 @@ void InputLine::Edit(UiEvent* event) {
 
 void InputLine::Finish() {
   focused_ = false;
+  scroll_ = 0;
   if (static_cast<int>(value_->size()) > max_len_) value_->resize(static_cast<std::size_t>(max_len_));
   TrimRight(value_);
   Draw();

@@ -8,12 +8,16 @@
 namespace qz {
 
 /// A one-line text field bound to the caller's string, which it changes in
-/// place while the user types. The field is `max_len` cells wide at (x, y).
+/// place while the user types. It holds up to `max_len` characters in a
+/// field of `width` cells at (x, y) (`max_len` cells unless given); a text
+/// longer than the field scrolls sideways to keep the cursor in view, and
+/// shows from its start when the field is not being edited.
 class InputLine : public PageControl {
  public:
   /// Cuts `*value` to `max_len` when longer, otherwise removes its trailing
   /// blanks and control characters.
-  InputLine(std::unique_ptr<TextLabel> label, int x, int y, int max_len, Text* value);
+  InputLine(std::unique_ptr<TextLabel> label, int x, int y, int max_len, Text* value,
+            int width = 0);
 
   void Edit(UiEvent* event) override;
   void Draw() override;
@@ -21,6 +25,7 @@ class InputLine : public PageControl {
   /// Shows one "*" per character instead of the text.
   void set_masked(bool masked) { masked_ = masked; }
   int max_len() const { return max_len_; }
+  int width() const { return width_; }
   /// 1-based position of the cursor in the field.
   int cursor() const { return cursor_; }
 
@@ -32,10 +37,14 @@ class InputLine : public PageControl {
   /// Handles a key; false when the key ends editing.
   bool HandleKey(const UiEvent& event, const Text& undo);
   void Finish();
+  /// Scrolls the field so that the cursor is in view.
+  void FollowCursor();
 
   Text* value_;
   int max_len_;
+  int width_;
   int cursor_ = 1;
+  int scroll_ = 0;  ///< characters left of the field's first cell
   bool masked_ = false;
 };
 

@@ -149,10 +149,9 @@ void Ui::GetEvent(UiEvent* event) {
       uint16_t code = record.key.code;
       if (code == 0x1709) code = key::kIns;
       if (code == 0x1011) code = key::kEsc;
-      if (code == key::kIns && record.key.shift == kShiftNum) {
-        code = key::kPaste;
-        set_clipboard(console.Clipboard());
-      }
+      // The input line that takes the paste reads the system clipboard; the
+      // input lines' own clipboard (Ctrl+K, Ctrl+W) is not touched.
+      if (code == key::kIns && record.key.shift == kShiftNum) code = key::kPaste;
       event->what = UiEvent::kKey;
       event->key_code = code;
       if ((code & 0xFF) == 0) {

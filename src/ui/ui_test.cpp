@@ -69,17 +69,6 @@ TEST(UiEventTest, KeyRewritesAndPaste) {
   }
 }
 
-TEST(UiEventTest, PasteTakesTheSystemClipboardIntoTheUiClipboard) {
-  UiWorld w;
-  w.console.SetClipboard(Text(200, 'q'));
-  w.console.Key(key::kIns, 0x03);
-  NextEvent(w);
-  EXPECT_EQ(w.ui.clipboard(), "");
-  w.console.Key(key::kIns, 0x23);
-  NextEvent(w);
-  EXPECT_EQ(w.ui.clipboard(), Text(128, 'q'));
-}
-
 TEST(UiEventTest, MousePresses) {
   UiWorld w;
   // A burst that has arrived at once.

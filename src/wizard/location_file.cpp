@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "copy/text_file.h"
-#include "platform/exit_request.h"
 #include "text/cp852.h"
 #include "wizard/wizard_context.h"
 
@@ -12,6 +11,9 @@ namespace qz {
 namespace {
 
 constexpr std::size_t kExtraFileNameMax = 25;
+// Lines of the location file are read whole: a remembered directory is
+// never cut (this bound only keeps a damaged file from filling memory).
+constexpr std::size_t kLocationLineMax = 64 * 1024;
 
 }  // namespace
 
@@ -47,7 +49,7 @@ void ReadLocationFile(WizardContext& ctx) {
   const TextView kSourceKey = "RUR_2018=";
   const TextView kTargetKey = "RUR_2019=";
   Text line;
-  while (reader->ReadLine(&line) == dos::kOk) {
+  while (reader->ReadLine(&line, kLocationLineMax) == dos::kOk) {
     if (line.starts_with(kSourceKey)) {
       ctx.run.paths.source_root = line.substr(kSourceKey.size()) + kPathSep;
     } else if (line.starts_with(kTargetKey)) {

@@ -22,6 +22,9 @@ namespace {
 constexpr int kSourceLine = 1;
 constexpr int kTargetLine = 2;
 
+constexpr int kPathMax = 255;
+constexpr int kPathField = 50;
+
 // Writes the separators of a typed directory as the program shows and
 // stores them, and ends it with one (an empty one only unless
 // `keep_empty`); true when that changed it.
@@ -41,10 +44,11 @@ LocationsPage::LocationsPage(WizardContext& ctx)
   YearPaths& paths = ctx.run.paths;
   RunOptions& options = ctx.run.options;
   WriteAt(ctx.ui.colours()[slot::kText], 22, 3, "tam gdzie jest plik " + ctx.firms.list_name);
-  Add(std::make_unique<InputLine>(NewLabel(3, 3, "katalogu źrodłowy:"_cp), 4, 4, 50,
-                                  &paths.source_root));
-  Add(std::make_unique<InputLine>(NewLabel(3, 6, "lokalizacja docelowa:"), 4, 7, 50,
-                                  &paths.target_root));
+  // 50 cells on the page, scrolling for directories of up to 255 characters.
+  Add(std::make_unique<InputLine>(NewLabel(3, 3, "katalogu źrodłowy:"_cp), 4, 4, kPathMax,
+                                  &paths.source_root, kPathField));
+  Add(std::make_unique<InputLine>(NewLabel(3, 6, "lokalizacja docelowa:"), 4, 7, kPathMax,
+                                  &paths.target_root, kPathField));
   Add(std::make_unique<CheckBox>(nullptr, 4, 9, &save_locations_,
                                  "zapisz ustawienie lokalizacji (w pliku qz18-19.PTH)"));
   Add(std::make_unique<RadioGroup>(

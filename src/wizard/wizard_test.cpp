@@ -1,10 +1,13 @@
 #include "wizard/wizard.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "support/key_script.h"
 #include "support/wizard_test_world.h"
 #include "wizard/data_pages.h"
+#include "wizard/location_file.h"
 #include "wizard/locations_page.h"
 
 namespace qz {
@@ -201,13 +204,39 @@ TEST(LocationsPageTest, SavedOnlyWhenTheCheckPasses) {
   EXPECT_NE(f.Screen(4).find("Brak pliku SPISFIRM.DAT"), std::string::npos);
 }
 
-TEST(LocationsPageTest, LongDirectoriesAreCutToFifty) {
+TEST(LocationsPageTest, LongDirectoriesAreKeptWholeAndRoundTripThroughTheLocationFile) {
   WizardWorld w;
-  w.ctx.run.paths.source_root = Text(60, 's');
-  w.ctx.run.paths.target_root = Text(55, 't');
-  std::unique_ptr<DialogPage> page = NewLocationsPage(w.ctx);
-  EXPECT_EQ(w.ctx.run.paths.source_root, Text(50, 's'));
-  EXPECT_EQ(w.ctx.run.paths.target_root, Text(50, 't'));
+  // Two directories of 200 characters, with Polish letters on the way.
+  const std::string step = "Księgowość biura Żółć/";
+  std::string deep;
+  while (w.Path(deep + step + "RUR_2018").size() <= 190) deep += step;
+  deep += std::string(200 - w.Path(deep + "RUR_2018").size() - 1, 'x') + "/";
+  const std::string source = deep + "RUR_2018";
+  const std::string target = deep + "RUR_2019";
+  w.Write(source + "/SPISFIRM.DAT", std::string(103, '\0'));
+  std::filesystem::create_directories(w.Native(target));
+  // The location file is CP852, as the program writes it.
+  w.Write("BIN/qz18-19.PTH",
+          "[PATHS]\r\nRUR_2018=" + w.Path(source) + "\r\nRUR_2019=" + w.Path(target) + "\r\n");
+  ReadLocationFile(w.ctx);
+  ASSERT_EQ(w.ctx.run.paths.source_root.size(), 201u);
+  EXPECT_EQ(w.ctx.run.paths.source_root, w.Path(source + "/"));
+  EXPECT_EQ(w.ctx.run.paths.target_root, w.Path(target + "/"));
+
+  // The page keeps the rest of what its 50 cells show: the end while the
+  // line is edited, the start afterwards. Leaving the page with the save box
+  // ticked writes both directories whole, as the program reads them.
+  w.console.Type("Tab Tab Space PgDn Esc T");
+  EXPECT_FALSE(RunWizard(w.ctx));
+  EXPECT_CELLS(0, 4, 4, Cp852ToUtf8(w.Path(source + "/").substr(201 - 49)) + " ");
+  EXPECT_CELLS(1, 4, 4, Cp852ToUtf8(w.Path(source + "/").substr(0, 50)));
+  EXPECT_EQ(w.ctx.run.paths.source_root, w.Path(source + "/"));
+  EXPECT_EQ(w.Read("BIN/qz18-19.PTH"),
+            "[PATHS]\r\nRUR_2018=" + w.Path(source) + "\r\nRUR_2019=" + w.Path(target) + "\r\n");
+  w.ctx.run.paths.source_root = w.ctx.run.paths.target_root = "";
+  ReadLocationFile(w.ctx);
+  EXPECT_EQ(w.ctx.run.paths.source_root, w.Path(source + "/"));
+  EXPECT_EQ(w.ctx.run.paths.target_root, w.Path(target + "/"));
 }
 
 }  // namespace

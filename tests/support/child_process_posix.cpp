@@ -5,6 +5,15 @@
 
 namespace qz {
 
+namespace {
+
+void CloseEnd(int* fd) {
+  if (*fd >= 0) ::close(*fd);
+  *fd = -1;
+}
+
+}  // namespace
+
 struct ChildProcess::Impl {
   int up[2] = {-1, -1};
   int down[2] = {-1, -1};
@@ -19,6 +28,9 @@ ChildProcess::ChildProcess(std::function<int()> body, bool go_now) : impl_(std::
   if (::pipe(p.up) != 0 || ::pipe(p.down) != 0 || ::pipe(p.go) != 0) return;
   p.pid = ::fork();
   if (p.pid == 0) {
+    CloseEnd(&p.up[0]);
+    CloseEnd(&p.down[1]);
+    CloseEnd(&p.go[1]);
     char c;
     if (!go_now) (void)!::read(p.go[0], &c, 1);
     char r = static_cast<char>(body());
@@ -26,13 +38,17 @@ ChildProcess::ChildProcess(std::function<int()> body, bool go_now) : impl_(std::
     (void)!::read(p.down[0], &c, 1);
     ::_exit(0);
   }
+  // Only the child writes upwards: a child that dies gives end of file.
+  CloseEnd(&p.up[1]);
+  CloseEnd(&p.down[0]);
+  CloseEnd(&p.go[0]);
 }
 
 ChildProcess::~ChildProcess() {
   Finish();
   for (int* fds : {impl_->up, impl_->down, impl_->go}) {
-    ::close(fds[0]);
-    ::close(fds[1]);
+    CloseEnd(&fds[0]);
+    CloseEnd(&fds[1]);
   }
 }
 
@@ -50,7 +66,9 @@ int ChildProcess::Result() {
 void ChildProcess::Finish() {
   Impl& p = *impl_;
   if (p.pid <= 0) return;
-  (void)!::write(p.down[1], "x", 1);
+  // A child that died reads nothing more (and writing to it would end this
+  // process with a broken pipe).
+  if (p.down[1] >= 0 && !(p.has_result && p.result < 0)) (void)!::write(p.down[1], "x", 1);
   int st = 0;
   ::waitpid(p.pid, &st, 0);
   p.pid = -1;

@@ -36,6 +36,7 @@ class OpenFileCounter : public FileSystem {
   int Rename(const Text& from, const Text& to) override { return inner_.Rename(from, to); }
   int Remove(const Text& path) override { return inner_.Remove(path); }
   int MakeDir(const Text& path) override { return inner_.MakeDir(path); }
+  int RemoveDir(const Text& path) override { return inner_.RemoveDir(path); }
   int CurrentDir(Text* out) override { return inner_.CurrentDir(out); }
 
  private:

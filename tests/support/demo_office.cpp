@@ -239,6 +239,12 @@ void WriteSmallOffice(const OfficeWriter& w) {
   w.MakeDir("RUR_2019");
 }
 
+std::string LocationFile(const std::string& root) {
+  const std::string dir = root.ends_with('/') ? root : root + "/";
+  return "[PATHS]\r\nRUR_2018=" + Cp(dir + "RUR_2018") + "\r\nRUR_2019=" + Cp(dir + "RUR_2019") +
+         "\r\n";
+}
+
 void WriteDemoOffice(const OfficeWriter& w) {
   const std::string old_root = "RUR_2018";
   WriteProgramDirectory(w, old_root);

@@ -45,6 +45,11 @@ void WritePlainFirm(const OfficeWriter& w, const std::string& old_root, const st
 /// installation), and "RUR_2019/" holding only that firm's directory.
 void WriteSmallOffice(const OfficeWriter& w);
 
+/// The location file that points the program at the two installations
+/// below `root` (a native UTF-8 path), in the program's own form: CP852
+/// text, "[PATHS]", "RUR_2018=" and "RUR_2019=" lines ending with CR LF.
+std::string LocationFile(const std::string& root);
+
 /// The demonstration office: "RUR_2018/" with the program directory and a
 /// firm list of six firms with everything the carry-over handles, and an
 /// empty new installation "RUR_2019/" (apart from one firm already there).

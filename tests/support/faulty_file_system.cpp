@@ -137,6 +137,11 @@ int FaultyFileSystem::MakeDir(const Text& path) {
   return inner_.MakeDir(path);
 }
 
+int FaultyFileSystem::RemoveDir(const Text& path) {
+  if (int e = Check(FsOp::kRemoveDir)) return e;
+  return inner_.RemoveDir(path);
+}
+
 int FaultyFileSystem::CurrentDir(Text* out) { return inner_.CurrentDir(out); }
 
 }  // namespace qz

@@ -9,7 +9,7 @@ namespace qz {
 
 /// Operations the fault-injecting file system can fail.
 enum class FsOp { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kTruncate, kFlush, kClose,
-                  kLock, kUnlock, kFind, kRename, kRemove, kMakeDir };
+                  kLock, kUnlock, kFind, kRename, kRemove, kMakeDir, kRemoveDir };
 
 /// A file system for tests: forwards to another one (usually the real one
 /// on a temporary directory) and fails the N-th call of a chosen operation
@@ -34,6 +34,7 @@ class FaultyFileSystem : public FileSystem {
   int Rename(const Text& from, const Text& to) override;
   int Remove(const Text& path) override;
   int MakeDir(const Text& path) override;
+  int RemoveDir(const Text& path) override;
   int CurrentDir(Text* out) override;
 
   /// Decides one call of `op`: 0 to forward it, or the error to return.

@@ -23,6 +23,14 @@ std::string Utf8Of(const fs::path& path) {
   return std::string(u.begin(), u.end());
 }
 
+std::string WithSlashes(TextView path) {
+  std::string out(path);
+  for (char& c : out) {
+    if (IsPathSep(c)) c = '/';
+  }
+  return out;
+}
+
 std::string ReadThrough(FileSystem& fs, const Text& path) {
   std::unique_ptr<File> f;
   if (fs.Open(path, Access::kRead, Sharing::kDenyNone, &f) != dos::kOk) return "<not opened>";

@@ -31,6 +31,10 @@ class TempDir {
   bool owned_ = true;
 };
 
+/// A program path with "/" for the system's separator, as tests spell the
+/// paths they expect.
+std::string WithSlashes(TextView path);
+
 /// Everything a file holds, read through `fs`; "<not opened>" when it
 /// cannot be opened.
 std::string ReadThrough(FileSystem& fs, const Text& path);
