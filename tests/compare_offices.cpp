@@ -2,13 +2,14 @@
 // paths and time stamps aside: a run on another system writes its own paths
 // (of the same length, chosen so) and the time of its own run.
 //
-//   compare_offices <tree A> <tree B> [<path prefix in A> <path prefix in B>]...
+//   compare_offices [--skip <folder>] <tree A> <tree B> [<path prefix in A> <path prefix in B>]...
 //
 // Every file of one tree must be in the other with the same bytes, once
 // each prefix of B (and the path that follows it up to the end of its
 // field, with "\" read as "/") is written as A's, and apart from 4-byte
-// fields that hold a DOS packed date and time in both. Prints each
-// difference; exit code 0 when there is none.
+// fields that hold a DOS packed date and time in both. A folder given with
+// --skip (relative to the trees) is left out. Prints each difference; exit
+// code 0 when there is none.
 
 #include <cstdint>
 #include <cstdio>
@@ -24,11 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> ReadTree(const fs::path& root) {
+std::map<std::string, std::string> ReadTree(const fs::path& root, const std::string& skip) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     std::u8string rel = fs::relative(e.path(), root).generic_u8string();
     std::string name(rel.begin(), rel.end());
+    if (!skip.empty() && (name == skip || name.starts_with(skip + "/"))) continue;
     if (e.is_directory()) {
       files[name + "/"] = "";
       continue;
@@ -92,14 +94,21 @@ bool DifferOnlyInTimeStamps(const std::string& a, const std::string& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc % 2 != 1) {
-    std::fprintf(stderr, "usage: %s <tree A> <tree B> [<prefix in A> <prefix in B>]...\n", argv[0]);
+  std::string skip;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() >= 2 && args[0] == "--skip") {
+    skip = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.size() < 2 || args.size() % 2 != 0) {
+    std::fprintf(stderr, "usage: %s [--skip <folder>] <tree A> <tree B> [<prefix in A> <prefix in B>]...\n",
+                 argv[0]);
     return 2;
   }
   std::vector<std::pair<std::string, std::string>> prefixes;
-  for (int i = 3; i + 1 < argc; i += 2) prefixes.emplace_back(argv[i], argv[i + 1]);
-  const auto a = ReadTree(argv[1]);
-  const auto b = ReadTree(argv[2]);
+  for (std::size_t i = 2; i + 1 < args.size(); i += 2) prefixes.emplace_back(args[i], args[i + 1]);
+  const auto a = ReadTree(args[0], skip);
+  const auto b = ReadTree(args[1], skip);
   int differences = 0;
   for (const auto& [name, bytes] : a) {
     auto it = b.find(name);

@@ -154,8 +154,23 @@ if grep -oE 'Q:[^ ]*|\\\\qzserver[^ ]*' "$work/wine.txt" | grep -q '/'; then
   fail "a path shown under wine holds \"/\""
 fi
 
-"$native_build/compare_offices" "$native_root/RUR_2019" "$wine_dir/$drive_dir/RUR_2019" \
+# The tool's own folder of run records (named by their times) is compared
+# by its journal: the same entries, once paths are one text, without the
+# workstation, the files' hashes and the entries' checksums (they cover the
+# paths and time stamps the files hold).
+"$native_build/compare_offices" --skip qz18-19 "$native_root/RUR_2019" "$wine_dir/$drive_dir/RUR_2019" \
   "$native_root" "$wine_old_root" "$native_root" "$wine_new_root" || fail "the files written differ"
+journal() {  # tree root...
+  local tree=$1
+  shift
+  local files=("$tree"/qz18-19/*/dziennik.txt)
+  ((${#files[@]} == 1)) && [[ -f "${files[0]}" ]] || fail "no single run journal in $tree"
+  [[ -f "$tree/qz18-19/qz18-19.lck" ]] || fail "no run lock file in $tree"
+  normalise "${files[0]}" "$@" | cut -f1-5,7
+}
+diff <(journal "$native_root/RUR_2019" "$native_root") \
+  <(journal "$wine_dir/$drive_dir/RUR_2019" "$wine_old_root" "$wine_new_root") >"$work/journal.diff" ||
+  fail "the run journals differ: $(head -20 "$work/journal.diff")"
 # Both remembered their locations as they use them: the Windows run with the
 # drive letter and the UNC path as given, "\" only.
 [[ "$(cat "$native_root/qz18-19.PTH")" == "$(printf '[PATHS]\r\nRUR_2018=%s/RUR_2018\r\nRUR_2019=%s/RUR_2019\r' "$native_root" "$native_root")" ]] ||
