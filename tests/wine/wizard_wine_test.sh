@@ -76,7 +76,7 @@ answer_for() {
 # and the locations are remembered.
 # The program waits for a key when its clock (top right) runs while the
 # rest of the screen stays as it is, or (where no clock runs, as in the
-# progress log) when nothing changed for two seconds; then the question on
+# progress log) when nothing changed for three seconds; then the question on
 # the screen is answered, once.
 drive() {  # window transcript typed_target
   local win=$1 transcript=$2 typed_target=$3
@@ -97,7 +97,7 @@ drive() {  # window transcript typed_target
     fi
     prev_rest=$rest
     prev_clock=$clock
-    ((stable >= 2 && ticked || stable >= 8)) && [[ "$rest" != "$answered" ]] || continue
+    ((stable >= 2 && ticked || stable >= 12)) && [[ "$rest" != "$answered" ]] || continue
     answered=$rest
     if [[ "$rest" == *"tam gdzie jest plik"* ]]; then
       { echo "==== the new installation typed in"; echo "$rest"; } >>"$transcript"
