@@ -447,7 +447,7 @@ TEST(UndoE2eTest, AFaultDuringTheUndoLosesNothingAndTheUndoCanBeRunAgain) {
     }
   };
   std::map<FsOp, int> calls;
-  for (int op = 0; op <= static_cast<int>(FsOp::kRemoveDir); ++op) calls[FsOp(op)] = -o.fs.calls(FsOp(op));
+  for (int op = 0; op <= static_cast<int>(FsOp::kMakeDir); ++op) calls[FsOp(op)] = -o.fs.calls(FsOp(op));
   ASSERT_EQ(o.Undo(), 0);
   ASSERT_EQ(DescribeDifference(before, o.Installations()), "");
   for (auto& [op, n] : calls) n += o.fs.calls(op);

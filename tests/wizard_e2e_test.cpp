@@ -149,8 +149,12 @@ TEST(WizardE2eTest, WrongSourceIsRefusedThenCorrectedAndNothingStarted) {
   EXPECT_EQ(r.w.ctx.run.paths.source_root, r.w.Path("RUR_2018/"));
   EXPECT_EQ(r.w.ctx.run.options.start_items, 0xFFFC);
   EXPECT_TRUE(r.w.Exists("BIN/qz18-19.PTH"));
-  // No transfer ran, but the run still closes with its lines.
-  EXPECT_EQ(r.Files("RUR_2019"), (Snapshot{{"RUR_2019/DELTA", "<dir>"}}));
+  // No transfer ran, but the run still closes with its lines; it left
+  // nothing but its records (the transcript and the run lock's file).
+  Snapshot after = r.Files("RUR_2019");
+  EXPECT_EQ(after.erase("RUR_2019/qz18-19/2019-01-02_10-00-00.log"), 1u);
+  EXPECT_EQ(after.erase("RUR_2019/qz18-19/qz18-19.lck"), 1u);
+  EXPECT_EQ(after, (Snapshot{{"RUR_2019/DELTA", "<dir>"}, {"RUR_2019/qz18-19", "<dir>"}}));
   std::string last = r.w.Screen(static_cast<int>(r.w.console.frames.size()) - 1);
   EXPECT_NE(last.find("Koniec pracy kopiera danych RUR_QZ na rok 2019"), std::string::npos);
 }

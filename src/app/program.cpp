@@ -8,13 +8,16 @@
 #include "run/context.h"
 #include "run/preview_run.h"
 #include "run/reversible_run.h"
+#include "run/run_place.h"
 #include "run/undo_run.h"
 #include "text/polish.h"
+#include "run/installation_lock.h"
 #include "sharedfile/temp_dir.h"
 #include "text/cp852.h"
 #include "text/format.h"
 #include "transfer/firm_loop.h"
 #include "transfer/global_data.h"
+#include "wizard/choice_labels.h"
 #include "wizard/location_file.h"
 #include "wizard/wizard.h"
 
@@ -52,6 +55,8 @@ int AsProgram(Context& ctx, Body body) {
     body();
     return 0;
   } catch (const ExitRequest& exit) {
+    ctx.progress.End();
+    ctx.record.Abort(exit.code);
     ctx.console.screen().SetCursorShape(CursorShape::kSmall);
     ctx.console.Present();
     return exit.code;
@@ -71,7 +76,9 @@ RunMode TakeRunMode(std::vector<Text>* args) {
   return RunMode::kRun;
 }
 
-Text ProgramHeader() { return " PROGRAM DO PRZEPCHNIĘCIA DANYCH RUR_QZ Z ROKU 2018 NA 2019 1.05(x86)"_cp; }
+Text ProgramHeader() {
+  return " PROGRAM DO PRZEPCHNIĘCIA DANYCH RUR_QZ Z ROKU 2018 NA 2019 "_cp + kProgramVersion;
+}
 
 Stages DefaultStages() {
   Stages s;
@@ -118,43 +125,71 @@ void StartUp(Context& ctx) {
   ctx.log.Clear(true);
   ctx.log.Line(ProgramHeader());
   ctx.log.SetColour(log_colour::kBright);
-  ctx.log.Line(Text(80, '\xC4'));
+  // The rule spans the log's width: column 80 is never written, and a
+  // longer text would go on on the next row.
+  ctx.log.Line(Text(79, '\xC4'));
   ctx.log.SetColour(log_colour::kNormal);
 }
 
-void RunTransfers(Context& ctx, const Stages& stages) {
+void RunTransfers(Context& ctx, const Stages& stages, bool take_lock) {
   const RunOptions& options = ctx.run.options;
-  if (FlagSet(options.start_items, kStartGlobalData) && options.global_items != 0) {
-    stages.transfer_global_data(ctx);
-  }
-  if (FlagSet(options.start_items, kStartFirms)) stages.run_firm_transfers(ctx);
+  const bool global = FlagSet(options.start_items, kStartGlobalData) && options.global_items != 0;
+  const bool firms = FlagSet(options.start_items, kStartFirms);
+  // Held until the transfers end, whichever way they end.
+  RunLock lock;
+  if (take_lock && (global || firms)) LockInstallation(ctx, lock);
+  if (global) stages.transfer_global_data(ctx);
+  if (firms) stages.run_firm_transfers(ctx);
   ctx.log.Line("");
   ctx.log.Line("");
   ctx.log.Line("Koniec pracy kopiera danych RUR_QZ na rok 2019"_cp);
 }
 
-void EndOfRun(Context& ctx) {
+std::vector<Text> RunOnRecord(Context& ctx, const Stages& stages, RunKeeper* keeper) {
+  // The records folder and the run lock come first: a run that another
+  // workstation's run keeps out writes nothing. Both stay for the run.
+  FileSystem& records_fs = keeper != nullptr ? keeper->records_fs() : ctx.fs;
+  RunPlace place;
+  TakeRunPlace(ctx, records_fs, &place);
+  ctx.record.Start(records_fs, place, ctx.process, DescribeChoices(ctx.run, ctx.firms.list_name));
+  bool stopped = true;
+  if (keeper == nullptr || keeper->Start(ctx, place)) {
+    ctx.gate.Open();
+    try {
+      // The run's place holds the installation's lock for the whole run.
+      RunTransfers(ctx, stages, false);
+      stopped = false;
+    } catch (const RunStopped&) {
+      // Ends like a give-up: no closing lines, nothing more asked.
+    } catch (...) {
+      if (keeper != nullptr) keeper->Finish(ctx, false);
+      throw;
+    }
+    ctx.gate.Close();
+    if (keeper != nullptr) keeper->Finish(ctx, !stopped);
+  }
+  ctx.progress.End();
+  return ctx.record.Finish(stopped);
+}
+
+void EndOfRun(Context& ctx, const std::vector<Text>& closing) {
   ctx.console.screen().SetCursorShape(CursorShape::kSmall);
   ctx.log.SlowPause();
   ctx.log.Write("Nacisnij Enter");
   ctx.log.WaitKey();
   ctx.log.Clear(true);
+  // The terminal gives the shell's screen back at the end; what the user
+  // was reading stays there.
+  for (const Text& line : closing) ctx.console.PrintLine(line);
 }
 
 int RunProgram(Context& ctx, const Stages& stages, RunKeeper* keeper) {
   return AsProgram(ctx, [&] {
     StartUp(ctx);
     if (keeper != nullptr) keeper->Announce(ctx);
-    if (stages.run_wizard(ctx) && (keeper == nullptr || keeper->Start(ctx))) {
-      try {
-        RunTransfers(ctx, stages);
-      } catch (...) {
-        if (keeper != nullptr) keeper->Finish(ctx, false);
-        throw;
-      }
-      if (keeper != nullptr) keeper->Finish(ctx, true);
-    }
-    EndOfRun(ctx);
+    std::vector<Text> closing;
+    if (stages.run_wizard(ctx)) closing = RunOnRecord(ctx, stages, keeper);
+    EndOfRun(ctx, closing);
   });
 }
 

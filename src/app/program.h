@@ -56,11 +56,23 @@ int RunUndoProgram(Context& ctx, FileSystem& real);
 /// run-state defaults, the header and its rule.
 void StartUp(Context& ctx);
 
-/// The run after the wizard: global data, firms, closing lines.
-void RunTransfers(Context& ctx, const Stages& stages);
+/// The run after the wizard: the run lock of the new installation (another
+/// run holding it ends this one with exit code 1 before anything is
+/// written; `take_lock` false when the caller holds it already), global
+/// data, firms, closing lines.
+void RunTransfers(Context& ctx, const Stages& stages, bool take_lock = true);
 
-/// The end of every run: "Nacisnij Enter", a key, a clear screen.
-void EndOfRun(Context& ctx);
+/// The run on record: the run's place (records folder, run lock) is taken,
+/// the transcript starts, `keeper` (when given) starts, the transfers run
+/// (and may be stopped between files, which skips the closing lines like a
+/// give-up), the summary ends the log and the transcript. Returns the
+/// summary's lines.
+std::vector<Text> RunOnRecord(Context& ctx, const Stages& stages, RunKeeper* keeper = nullptr);
+
+/// The end of every run: "Nacisnij Enter", a key, a clear screen; the
+/// `closing` lines (the summary) are then left on the terminal, below
+/// whatever the shell showed before the program.
+void EndOfRun(Context& ctx, const std::vector<Text>& closing = {});
 
 }  // namespace qz
 

@@ -36,8 +36,9 @@ class ProgramTest : public ::testing::Test {
   TestEnv env;
 };
 
-TEST_F(ProgramTest, HeaderRuleClosingLineAndEnd) {
+TEST_F(ProgramTest, HeaderRuleClosingLineSummaryAndEnd) {
   Start("RUR_2019");
+  env.WriteFile("RUR_2019/SPISFIRM.DAT", "");
   // With no key to read, the run stops at "Nacisnij Enter": the screen shows
   // the run up to there.
   EXPECT_THROW(RunProgram(env.ctx, NoTransferStages()), ScriptExhausted);
@@ -49,10 +50,15 @@ TEST_F(ProgramTest, HeaderRuleClosingLineAndEnd) {
   EXPECT_EQ(Row(3), std::string(80, ' '));
   EXPECT_EQ(Row(4), std::string(80, ' '));
   EXPECT_EQ(Row(5).substr(0, 47), "Koniec pracy kopiera danych RUR_QZ na rok 2019 ");
-  EXPECT_EQ(Row(6).substr(0, 15), "Nacisnij Enter ");
-  EXPECT_EQ(screen().AttrAt(1, 6), 7);
+  // The summary, after an empty line, ends with where the run's record is.
+  EXPECT_EQ(Row(6), std::string(80, ' '));
+  EXPECT_NE(Row(7).find("PODSUMOWANIE"), std::string::npos);
+  EXPECT_EQ(Row(14).substr(0, 17), "Zapis przebiegu: ");
+  EXPECT_NE(Row(14).find(WithNativeSeparators("qz18-19/2019-01-02_10-00-00.log")), std::string::npos);
+  EXPECT_EQ(Row(15).substr(0, 15), "Nacisnij Enter ");
+  EXPECT_EQ(screen().AttrAt(1, 15), 7);
   EXPECT_EQ(screen().cursor_col(), 15);
-  EXPECT_EQ(screen().cursor_row(), 6);
+  EXPECT_EQ(screen().cursor_row(), 15);
   EXPECT_EQ(screen().title(), "qzTarvo - Konwerter 2018-2019");
   EXPECT_EQ(env.ctx.run.paths.source_root, WithNativeSeparators("/RUR_2018/"));
   // The program's directory without its drive letter, where it has one.
@@ -62,13 +68,18 @@ TEST_F(ProgramTest, HeaderRuleClosingLineAndEnd) {
   EXPECT_EQ(env.ctx.run.paths.program_dir, program_dir);
 }
 
-TEST_F(ProgramTest, KeyEndsWithClearScreenAndCodeZero) {
+TEST_F(ProgramTest, KeyEndsWithClearScreenAndLeavesTheSummaryOnTheTerminal) {
   Start("RUR_2019");
   env.console.TypeAhead("Enter \"x\"");
   EXPECT_EQ(RunProgram(env.ctx, NoTransferStages()), 0);
-  EXPECT_EQ(Row(1), std::string(80, ' '));
-  EXPECT_EQ(Row(6), std::string(80, ' '));
   EXPECT_EQ(env.console.pending(), 0u);
+  // The screen is cleared; the summary goes to the terminal's own lines,
+  // which stay once the program has given the screen back.
+  const std::vector<Text>& printed = env.console.printed();
+  ASSERT_EQ(printed.size(), 8u);
+  EXPECT_NE(printed[0].find("PODSUMOWANIE"), Text::npos);
+  EXPECT_EQ(printed.back().substr(0, 17), "Zapis przebiegu: ");
+  for (int row = 9; row <= 25; ++row) EXPECT_EQ(Row(row), std::string(80, ' ')) << row;
 }
 
 TEST(RunModeTest, TheSwitchIsTakenOutWhereverItIs) {
@@ -121,7 +132,8 @@ TEST_F(ProgramTest, FirstParameterIsTheTargetUnlessTheLocationFileSaysOtherwise)
   EXPECT_EQ(RunProgram(e.ctx, NoTransferStages()), 0);
   EXPECT_EQ(e.ctx.run.paths.target_root, "/z/pliku" + Text(1, kPathSep));
   EXPECT_EQ(e.ctx.run.paths.source_root, WithNativeSeparators("/RUR_2018/"));
-  std::vector<Text> want = {"ZESTAW.TXT", Text(25, 'L')};
+  // A name longer than 25 characters is kept whole, to be refused later.
+  std::vector<Text> want = {"ZESTAW.TXT", Text(40, 'L')};
   EXPECT_EQ(e.ctx.run.extra_files, want);
 }
 
@@ -162,6 +174,7 @@ TEST_F(ProgramTest, StartItemsChooseTheStages) {
     std::string ran;
     Stages stages;
     stages.run_wizard = [&](Context& ctx) {
+      ctx.run.paths.target_root = e.Path("");
       ctx.run.options.start_items = c.start_items;
       ctx.run.options.global_items = c.global_items;
       return c.started;
@@ -173,7 +186,7 @@ TEST_F(ProgramTest, StartItemsChooseTheStages) {
     };
     EXPECT_THROW(RunProgram(e.ctx, stages), ScriptExhausted);
     EXPECT_EQ(ran, c.want) << c.start_items << "/" << c.global_items;
-    bool closing = e.Row(5).starts_with("Koniec") || e.Row(6).starts_with("Koniec");
+    bool closing = e.console.screen().Dump().find("Koniec pracy") != std::string::npos;
     EXPECT_EQ(closing, c.started);
     // After a give-up only "Nacisnij Enter" shows, on the first row below the header.
     if (!c.started) {

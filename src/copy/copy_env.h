@@ -4,16 +4,19 @@
 #include "copy/copy_state.h"
 #include "platform/file_system.h"
 #include "ui/progress_log.h"
+#include "ui/run_gate.h"
 
 namespace qz {
 
 /// What the copy engine works with: the file system, the progress log its
-/// lines and questions go to, and its sticky answers. The run's `Context`
-/// holds one.
+/// lines and questions go to, its sticky answers and tally, and the run's
+/// gate between files (none: the copies cannot be stopped). The run's
+/// `Context` holds one.
 struct CopyEnv {
   FileSystem& fs;
   ProgressLog& log;
   CopyState& copy;
+  RunGate* gate = nullptr;
 };
 
 }  // namespace qz

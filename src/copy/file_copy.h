@@ -18,7 +18,9 @@ using LineFilter = std::function<bool(Text& line)>;
 bool AskOverwrite(CopyEnv& ctx, const Text& target);
 /// Copies a text file line by line (lines cut to 255 characters, CR LF line
 /// ends written), through `filter` when one is given. A missing or empty
-/// source is passed over in silence; failures are logged.
+/// source is passed over in silence; failures are logged (a failed search
+/// for either file skips the copy). An existing target is asked about, or
+/// replaced unasked while `ctx.copy.replace_targets`.
 void CopyTextFile(CopyEnv& ctx, const Text& src, const Text& dst, const LineFilter& filter);
 /// `CopyTextFile` without a filter.
 void CopyWholeText(CopyEnv& ctx, const Text& src, const Text& dst);

@@ -19,22 +19,28 @@ std::string Data(std::size_t n) {
   return s;
 }
 
-Lines QuestionFor(const std::string& shown) {
+// The question, and on its last line the answer given (`answer`, or none).
+Lines QuestionFor(const std::string& shown, const std::string& answer = "") {
   return {"Stwierdzono obecność pliku " + shown,
           " W-wykonaj kopiownie (zastępując) [A-i wszystkie następne]",
           " Z-zostaw plik                    [N-i wszystkie następne] ?",
-          "---->  Z(n)/W(a)"};
+          "---->  Z(n)/W(a)" + answer};
 }
 
 TEST(AskOverwriteTest, AnswersInEitherCaseAndIgnoresOtherKeys) {
+  const std::string all_replace = " A - zastąp ten i wszystkie następne";
+  const std::string all_keep = " N - zostaw ten i wszystkie następne";
   struct Case {
     const char* keys;
     bool keep;
     int32_t sticky;
+    std::string shown;  // the answer as the log shows it after the question
   } cases[] = {
-      {"A", false, -1}, {"a", false, -1}, {"N", true, 1},  {"n", true, 1},
-      {"W", false, 0},  {"w", false, 0},  {"Z", true, 0},  {"z", true, 0},
-      {"T Enter Esc F1 Space 1 w", false, 0},
+      {"A", false, -1, all_replace}, {"a", false, -1, all_replace},
+      {"N", true, 1, all_keep},      {"n", true, 1, all_keep},
+      {"W", false, 0, " W - zastąp plik"}, {"w", false, 0, " W - zastąp plik"},
+      {"Z", true, 0, " Z - zostaw plik"},  {"z", true, 0, " Z - zostaw plik"},
+      {"T Enter Esc F1 Space 1 w", false, 0, " W - zastąp plik"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -43,7 +49,7 @@ TEST(AskOverwriteTest, AnswersInEitherCaseAndIgnoresOtherKeys) {
     EXPECT_EQ(AskOverwrite(t.ctx, t.Path("x.dat")), c.keep);
     EXPECT_EQ(t.ctx.copy.overwrite_answer, c.sticky);
     EXPECT_EQ(t.console.pending(), 0u);
-    EXPECT_EQ(t.Log(), QuestionFor(t.Shown("x.dat")));
+    EXPECT_EQ(t.Log(), QuestionFor(t.Shown("x.dat"), c.shown));
     EXPECT_EQ(t.ColourOf(1), 12);
     EXPECT_EQ(t.ColourOf(2), 14);
     EXPECT_EQ(t.ColourOf(3), 7);
@@ -185,8 +191,10 @@ TEST(CopyBinaryFileTest, EachFailureIsReported) {
   } cases[] = {
       {"source open", FsOp::kOpen, 1, "Błąd otwarcia pliku ", "src.bin", false},
       {"target create", FsOp::kCreate, 1, "Błąd Utworzenia pliku ", "dst.bin", false},
-      {"block read", FsOp::kRead, 2, "Błąd odczytu danych", nullptr, false},
-      {"block write", FsOp::kWrite, 1, "Błąd zapisu danych", nullptr, false},
+      {"block read", FsOp::kRead, 2, "Błąd odczytu danych z pliku ", "src.bin", false},
+      {"block write", FsOp::kWrite, 1, "Błąd zapisu danych do pliku ", "dst.bin", false},
+      {"source search", FsOp::kFind, 1, "Błąd wyszukiwania pliku ", "src.bin", false},
+      {"target search", FsOp::kFind, 2, "Błąd wyszukiwania pliku ", "dst.bin", false},
       {"source close", FsOp::kClose, 1, "Błąd zamknięcia zbioru ", "src.bin", true},
       {"target close", FsOp::kClose, 2, "Błąd zamknięcia zbioru ", "dst.bin", false},
   };
@@ -198,6 +206,7 @@ TEST(CopyBinaryFileTest, EachFailureIsReported) {
     t.console.Type("Enter");
     EXPECT_EQ(CopyBinaryFile(t.ctx, t.Path("src.bin"), t.Path("dst.bin"), true), c.result);
     std::string expected = std::string(c.message) + (c.file ? t.Shown(c.file) : "");
+    if (c.op == FsOp::kFind) expected += " (błąd 5)";
     Lines log = t.Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), expected);
@@ -236,15 +245,47 @@ TEST(CopyTextFileTest, EachFailureIsReported) {
   }
 }
 
-// Close errors of a text copy are not reported: the lines were all written.
-TEST(CopyTextFileTest, CloseErrorsAreDiscarded) {
-  CopyTestEnv t;
-  t.env.WriteFile("src.txt", "a\r\n");
-  t.env.fs.FailFrom(FsOp::kClose, 1, dos::kAccessDenied);
-  CopyWholeText(t.ctx, t.Path("src.txt"), t.Path("dst.txt"));
-  EXPECT_EQ(t.Log().size(), 1u);
-  EXPECT_EQ(t.env.ReadFile("dst.txt"), "a\r\n");
-  EXPECT_EQ(t.counter.open_files(), 0);
+// A failed close of the target is reported (what was written may not have
+// reached the disk); one of the source is not: the lines were all read.
+TEST(CopyTextFileTest, TargetCloseErrorIsReported) {
+  for (int nth : {1, 2}) {
+    SCOPED_TRACE(nth == 1 ? "source" : "target");
+    CopyTestEnv t;
+    t.env.WriteFile("src.txt", "a\r\n");
+    t.env.fs.FailNth(FsOp::kClose, nth, dos::kWriteFault);
+    t.console.Type("Enter");
+    CopyWholeText(t.ctx, t.Path("src.txt"), t.Path("dst.txt"));
+    Lines log = t.Log();
+    if (nth == 1) {
+      EXPECT_EQ(log.size(), 1u);
+    } else {
+      ASSERT_EQ(log.size(), 2u);
+      EXPECT_EQ(log.back(), "Błąd zamknięcia zbioru " + t.Shown("dst.txt"));
+      EXPECT_EQ(t.console.pending(), 0u);
+    }
+    EXPECT_EQ(t.env.ReadFile("dst.txt"), "a\r\n");
+    EXPECT_EQ(t.counter.open_files(), 0);
+  }
+}
+
+// A search that fails says nothing about the file: the copy is skipped with
+// the name and the error number, and an existing target is never replaced
+// without the question.
+TEST(CopyTextFileTest, AFailedSearchSkipsTheCopy) {
+  for (int nth : {1, 2}) {
+    SCOPED_TRACE(nth == 1 ? "source" : "target");
+    CopyTestEnv t;
+    t.env.WriteFile("src.txt", "new\r\n");
+    t.env.WriteFile("dst.txt", "old\r\n");
+    t.env.fs.FailNth(FsOp::kFind, nth, dos::kGeneralFailure);
+    t.console.Type("Enter");
+    CopyWholeText(t.ctx, t.Path("src.txt"), t.Path("dst.txt"));
+    EXPECT_EQ(t.Log(), Lines{"Błąd wyszukiwania pliku " + t.Shown(nth == 1 ? "src.txt" : "dst.txt") +
+                             " (błąd 31)"});
+    EXPECT_EQ(t.env.ReadFile("dst.txt"), "old\r\n");
+    EXPECT_EQ(t.console.pending(), 0u);
+    EXPECT_EQ(t.counter.open_files(), 0);
+  }
 }
 
 }  // namespace

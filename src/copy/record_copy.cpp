@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "copy/buffered_file.h"
+#include "copy/checked_search.h"
 #include "copy/copy_env.h"
 #include "copy/copy_support.h"
 #include "copy/file_copy.h"
@@ -15,14 +16,18 @@
 
 namespace qz {
 
+using copy_detail::BetweenFiles;
+using copy_detail::HeldNote;
 using copy_detail::LogFailure;
 
 namespace {
 
-/// The open source and target of one record copy.
+/// The open source and target of one record copy, and how the target was
+/// opened.
 struct RecordFiles {
   std::unique_ptr<File> src;
   std::unique_ptr<File> dst;
+  bool appends = false;  // records go after those of an existing target
 };
 
 enum class Start { kCopy, kNothingToDo, kFailed };
@@ -32,7 +37,9 @@ enum class Start { kCopy, kNothingToDo, kFailed };
 /// files and the "Kopiuje" line. On `kCopy` both files are open.
 Start OpenRecordFiles(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t src_size,
                       bool append_to_target, bool pause_after_title, RecordFiles* files) {
-  uint32_t size = FileSizeOf(ctx.fs, src);
+  BetweenFiles(ctx);
+  uint32_t size = 0;
+  if (!CheckedFileSize(ctx, src, &size)) return Start::kFailed;
   if (size == 0) {
     ctx.log.SetColour(log_colour::kWarning);
     ctx.log.Line("Brak pliku źródłowego "_cp + src);
@@ -40,16 +47,20 @@ Start OpenRecordFiles(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t s
     ctx.log.SlowPause();
     return Start::kNothingToDo;
   }
+  ctx.copy.tally.source_bytes += size;
   bool append = false;
-  if (FileSizeOf(ctx.fs, dst) > 0) {
+  uint32_t existing = 0;
+  if (!CheckedFileSize(ctx, dst, &existing)) return Start::kFailed;
+  if (existing > 0 && !ctx.copy.replace_targets) {
     if (append_to_target) {
       append = true;
     } else if (AskOverwrite(ctx, dst)) {
+      ++ctx.copy.tally.kept;
       return Start::kFailed;
     }
   }
   if (ctx.fs.Open(src, Access::kRead, Sharing::kDenyNone, &files->src) != dos::kOk) {
-    LogFailure(ctx, "Błąd otwarcia pliku "_cp + src, true);
+    LogFailure(ctx, "Błąd otwarcia pliku "_cp + src, src, true);
     return Start::kFailed;
   }
   int err = dos::kOk;
@@ -67,9 +78,11 @@ Start OpenRecordFiles(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t s
   }
   if (err != dos::kOk) {
     files->src->Close();
-    LogFailure(ctx, "Błąd Utworzenia pliku "_cp + dst, true);
+    LogFailure(ctx, "Błąd Utworzenia pliku "_cp + dst + HeldNote(err), dst, true);
     return Start::kFailed;
   }
+  files->appends = append;
+  if (existing > 0 && !append) ++ctx.copy.tally.overwritten;
   // A record size of 0 announces no records rather than dividing by zero.
   uint32_t count = src_size > 0 ? size / src_size : 0;
   ctx.log.SetColour(log_colour::kCopying);
@@ -80,20 +93,28 @@ Start OpenRecordFiles(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t s
 }
 
 /// Everything after the last record: the buffered rest of the target is
-/// written, both files are closed and their errors logged. The result is
-/// true when the whole source reached a target that closed without error.
+/// written, both files are closed and their errors logged, and a target
+/// that went through is counted (`converted`: its records were rebuilt).
+/// The result is true when the whole source reached a target that closed
+/// without error.
 bool FinishRecordCopy(CopyEnv& ctx, const Text& src, const Text& dst, RecordFiles& files,
-                      BufferedWriter& out, bool copied, bool write_failed) {
+                      BufferedWriter& out, bool copied, bool write_failed, bool converted) {
   if (!write_failed && out.Flush() != dos::kOk) write_failed = true;
   if (write_failed) {
-    LogFailure(ctx, "Błąd zapisu danych"_cp, true);
+    LogFailure(ctx, "Błąd zapisu danych do pliku "_cp + dst, dst, true);
     copied = false;
   }
   bool result = copied;
-  if (files.src->Close() != dos::kOk) LogFailure(ctx, "Błąd zamknięcia zbioru "_cp + src, true);
+  if (files.src->Close() != dos::kOk) {
+    LogFailure(ctx, "Błąd zamknięcia zbioru "_cp + src, src, true);
+  }
   if (out.Close() != dos::kOk) {
-    LogFailure(ctx, "Błąd zamknięcia zbioru "_cp + dst, true);
+    LogFailure(ctx, "Błąd zamknięcia zbioru "_cp + dst, dst, true);
     result = false;
+  }
+  if (result) {
+    CopyTally& tally = ctx.copy.tally;
+    ++(files.appends ? tally.appended : converted ? tally.converted : tally.copied);
   }
   ctx.log.SlowPause();
   return result;
@@ -126,13 +147,15 @@ bool CopyRecords(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t rec_si
     int err = in.Read(record.data(), record.size(), &n);
     ++counter;
     if (err != dos::kOk) {
-      LogFailure(ctx, "Błąd odczytu danych"_cp, true);
+      LogFailure(ctx, "Błąd odczytu danych z pliku "_cp + src, src, true);
       copied = false;
       break;
     }
     if (n == 0) break;
     // The hook sees the whole record buffer; of a short last record only
-    // the bytes read are written.
+    // the bytes read are written, and the rest of the buffer is cleared so
+    // that the hook never takes the previous record's bytes for this one's.
+    if (n < record.size()) std::fill(record.begin() + static_cast<std::ptrdiff_t>(n), record.end(), 0);
     if (hook) {
       if (!hook(Bytes(record))) continue;
     } else {
@@ -145,7 +168,7 @@ bool CopyRecords(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t rec_si
       break;
     }
   }
-  return FinishRecordCopy(ctx, src, dst, files, out, copied, write_failed);
+  return FinishRecordCopy(ctx, src, dst, files, out, copied, write_failed, false);
 }
 
 bool ConvertRecords(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t src_size,
@@ -170,7 +193,7 @@ bool ConvertRecords(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t src
     // `input` holds it when it spans two buffer loads or is short.
     ConstBytes record;
     if (in.ReadView(input.size(), input.data(), &record) != dos::kOk) {
-      LogFailure(ctx, "Błąd odczytu danych"_cp, true);
+      LogFailure(ctx, "Błąd odczytu danych z pliku "_cp + src, src, true);
       copied = false;
       break;
     }
@@ -188,7 +211,7 @@ bool ConvertRecords(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t src
       break;
     }
   }
-  return FinishRecordCopy(ctx, src, dst, files, out, copied, write_failed);
+  return FinishRecordCopy(ctx, src, dst, files, out, copied, write_failed, true);
 }
 
 bool CopyAddressRecord(ConstBytes in, Bytes out) {

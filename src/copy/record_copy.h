@@ -21,10 +21,13 @@ using RecordConverter = std::function<bool(ConstBytes in, Bytes out)>;
 /// Copies a file of `rec_size`-byte records through `hook` (none: every
 /// record unchanged); a short last record is written with its own length.
 /// An existing target with data is appended to when `append_to_target`
-/// (`AppendToTarget`), else asked about. When `record_counter` is given it
-/// is set to 1 and counts every read and write (`RecordCounter`). True when
-/// the source has no data or the whole source reached a target that closed
-/// without error; false when the target is kept or after a logged failure.
+/// (`AppendToTarget`), else asked about; while `ctx.copy.replace_targets`
+/// it is replaced unasked and never appended to. When `record_counter` is
+/// given it is set to 1 and counts every read and write (`RecordCounter`).
+/// A directory search that fails skips the copy with a logged error. True
+/// when the source has no data or the whole source reached a target that
+/// closed without error; false when the target is kept or after a logged
+/// failure.
 bool CopyRecords(CopyEnv& ctx, const Text& src, const Text& dst, uint16_t rec_size,
                  const RecordHook& hook, bool append_to_target = false,
                  int32_t* record_counter = nullptr);

@@ -77,17 +77,19 @@ TEST(CopyRecordsTest, NoHookCopiesEveryRecordAndShortTail) {
 }
 
 // The short last record is written with its own length; the hook sees the
-// whole buffer and what it changes in the bytes read is written.
+// whole buffer, the unread part cleared (never the previous record's bytes),
+// and what it changes in the bytes read is written.
 TEST(CopyRecordsTest, ShortLastRecordKeepsItsLength) {
   CopyTestEnv t;
   t.env.WriteFile("src.dat", Records(2, 8) + "xyz");
-  std::vector<std::size_t> sizes;
+  std::vector<std::string> seen;
   CopyRecords(t.ctx, t.Path("src.dat"), t.Path("dst.dat"), 8, [&](Bytes rec) {
-    sizes.push_back(rec.size());
+    seen.emplace_back(rec.begin(), rec.end());
     PutU8(rec, 0, '#');
     return true;
   });
-  EXPECT_EQ(sizes, (std::vector<std::size_t>{8, 8, 8}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"AAAAAAAA", "BBBBBBBB",
+                                            std::string("xyz") + std::string(5, '\0')}));
   EXPECT_EQ(t.env.ReadFile("dst.dat"), "#AAAAAAA#BBBBBBB#yz");
 }
 
@@ -245,9 +247,11 @@ TEST_P(RecordCopierTest, EachFailureIsReported) {
       {"target create", false, FsOp::kCreate, 1, "Błąd Utworzenia pliku ", "dst.dat", false},
       {"target open to append", true, FsOp::kOpen, 2, "Błąd Utworzenia pliku ", "dst.dat", false},
       {"seek to the end", true, FsOp::kSeek, 1, "Błąd Utworzenia pliku ", "dst.dat", false},
-      {"record read", false, FsOp::kRead, 2, "Błąd odczytu danych", nullptr, false},
-      {"record write", false, FsOp::kWrite, 1, "Błąd zapisu danych", nullptr, false},
-      {"last write", false, FsOp::kWrite, 4, "Błąd zapisu danych", nullptr, false},
+      {"record read", false, FsOp::kRead, 2, "Błąd odczytu danych z pliku ", "src.dat", false},
+      {"record write", false, FsOp::kWrite, 1, "Błąd zapisu danych do pliku ", "dst.dat", false},
+      {"last write", false, FsOp::kWrite, 4, "Błąd zapisu danych do pliku ", "dst.dat", false},
+      {"source search", false, FsOp::kFind, 1, "Błąd wyszukiwania pliku ", "src.dat", false},
+      {"target search", true, FsOp::kFind, 2, "Błąd wyszukiwania pliku ", "dst.dat", false},
       {"source close", false, FsOp::kClose, 1, "Błąd zamknięcia zbioru ", "src.dat", true},
       {"target close", false, FsOp::kClose, 2, "Błąd zamknięcia zbioru ", "dst.dat", false},
   };
@@ -265,10 +269,14 @@ TEST_P(RecordCopierTest, EachFailureIsReported) {
     EXPECT_EQ(Copy(t, "src.dat", "dst.dat"), c.result);
     Lines log = t.Log();
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), std::string(c.message) + (c.file ? t.Shown(c.file) : ""));
+    EXPECT_EQ(log.back(), std::string(c.message) + (c.file ? t.Shown(c.file) : "") +
+                              (c.op == FsOp::kFind ? " (błąd 5)" : ""));
     EXPECT_EQ(t.ColourOf(static_cast<int>(log.size())), 12);
     EXPECT_EQ(t.console.pending(), 0u) << "no key was awaited";
     EXPECT_EQ(t.counter.open_files(), 0);
+    if (c.op == FsOp::kFind && c.append) {
+      EXPECT_EQ(t.env.ReadFile("dst.dat"), "OLD!");
+    }
     if (c.op == FsOp::kRead) {
       // What was read before the failure is in the target.
       EXPECT_EQ(t.env.ReadFile("dst.dat").size(), kIoBufferSize);

@@ -1,7 +1,9 @@
 #include "firmdesc/firm_description.h"
 
+#include "copy/checked_search.h"
 #include "firmdesc/ini_file.h"
 #include "platform/exit_request.h"
+#include "sharedfile/file_mode.h"
 #include "text/cp852.h"
 #include "ui/box_text.h"
 #include "ui/message_box.h"
@@ -135,9 +137,14 @@ std::vector<FieldDef> BuildKeys(int year) {
 
 void ReadField(const IniFile& ini, const FieldDef& def, FieldValue& v, FirmDescription& info) {
   switch (def.type) {
-    case FieldType::kText:
+    case FieldType::kText: {
+      // A value cut at the capacity loses its trailing blanks and control
+      // bytes as well: the file drops them when it is read again, so the
+      // value would not stay what was carried.
       v.text = ini.ReadString(def.section, def.key, "").substr(0, def.capacity);
+      while (!v.text.empty() && static_cast<uint8_t>(v.text.back()) <= 32) v.text.pop_back();
       break;
+    }
     case FieldType::kWord:
       v.word = ini.ReadWord(def.section, def.key, def.word_default);
       // An unset ZUS bank is the firm's default bank.
@@ -203,7 +210,7 @@ bool FirmDescriptionFile(DescriptionEnv& ctx, const Text& path, bool write, Firm
   std::unique_ptr<IniFile> ini = IniFile::Open(ctx.fs, path, write);
   if (!write) info = FirmDescription();
   if (!ini) {
-    ErrorBox(ctx.ui, Centred("Błąd odczytu danych firmy"_cp));
+    ErrorBox(ctx.ui, BoxText({Centred("Błąd odczytu danych firmy"_cp), NameLine(path)}));
     throw ExitRequest{kFatalExit};
   }
   const std::vector<FieldDef>& keys = FirmDescriptionKeys();
@@ -214,12 +221,22 @@ bool FirmDescriptionFile(DescriptionEnv& ctx, const Text& path, bool write, Firm
       ReadField(*ini, keys[i], info.values[i], info);
     }
   }
-  if (ini->Close() != dos::kOk) ctx.log.Line("Błąd zapisu pliku "_cp + path);
+  if (ini->Close() != dos::kOk) ctx.log.ErrorLine("Błąd zapisu pliku "_cp + path, path);
   return true;
 }
 
 void CarryFirmDescription(DescriptionEnv& ctx, const Text& source_file, const Text& target_file,
                           const Text& firm_source_path) {
+  // A search that fails says nothing about either file: the old one read as
+  // missing would write every field empty, the new one taken for missing
+  // would be emptied. The item is skipped instead.
+  for (const Text* file : {&source_file, &target_file}) {
+    bool exists = false;
+    if (int err = LookUpName(ctx.fs, *file, &exists)) {
+      ReportSearchFailure(ctx.log, *file, err);
+      return;
+    }
+  }
   FirmDescription info;
   FirmDescriptionFile(ctx, source_file, false, info);
   info.Find("RUR", "PATH" + std::to_string(kWorkingYear - 1))->text =

@@ -64,17 +64,21 @@ struct FirmDescription {
 
 /// Exchanges every key between `info` and the file at `path`: reads them
 /// (missing keys take their defaults) or writes them. A file that cannot be
-/// opened, created or locked shows the error box "Błąd odczytu danych
-/// firmy" and ends the process (`ExitRequest{1}`); a failed rewrite is
-/// reported in the progress log and the run goes on.
+/// opened, created, locked or looked for shows the error box "Błąd odczytu
+/// danych firmy" with its name and ends the process (`ExitRequest{1}`); a
+/// failed rewrite is reported in the progress log and the run goes on.
 bool FirmDescriptionFile(DescriptionEnv& ctx, const Text& path, bool write, FirmDescription& info);
 
 /// Carries the firm description file "FIRMATXT.INI" into the new year:
 /// every known key is read from `source_file` (the old firm directory's file;
 /// a missing file gives the defaults), PATH2018 is set to `firm_source_path`
-/// (the firm's old directory, `FirmSourcePath`), and every known key is written into `target_file`, keeping the
-/// target's own unknown lines. A target that cannot be opened, created or
-/// locked shows an error box and ends the process (`ExitRequest{1}`).
+/// (the firm's old directory, `FirmSourcePath`), and every known key is
+/// written into `target_file`, keeping the target's own unknown lines. A
+/// failed search for either file skips the item with a logged error; a
+/// target that cannot be opened, created or locked shows an error box
+/// naming it and ends the process (`ExitRequest{1}`). Text values cut at
+/// their capacity lose trailing blanks and control bytes, so that they read
+/// back as written.
 void CarryFirmDescription(DescriptionEnv& ctx, const Text& source_file, const Text& target_file,
                           const Text& firm_source_path);
 

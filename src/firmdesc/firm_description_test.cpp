@@ -137,6 +137,40 @@ TEST(CarryFirmDescription, ValueForms) {
   EXPECT_EQ(e.Value("BANKI", "DEF_ZUS"), "3");
 }
 
+// A value cut at its capacity that would end in a blank or a control byte
+// loses them: the file drops them when it is read, so the value carried
+// would change the next time.
+TEST(CarryFirmDescription, ACutValueReadsBackAsWritten) {
+  Carry c;
+  c.Old("[FIRMA]\r\nREGON=1234567890123 456\r\nNIP=12345678901\x01\x02Z\r\n");
+  c.Run();
+  EXPECT_EQ(c.Value("FIRMA", "REGON"), "1234567890123");
+  EXPECT_EQ(c.Value("FIRMA", "NIP"), "12345678901");
+  std::string first = c.Result();
+  c.Old(first);  // carried once more, it stays as it is
+  c.Run();
+  EXPECT_EQ(c.Result(), first);
+}
+
+// A search for either file that fails says nothing about it: the item is
+// skipped with the file's name, and neither file is touched.
+TEST(CarryFirmDescription, AFailedSearchSkipsTheItem) {
+  for (const char* which : {"old/F1/FIRMATXT.INI", "new/F1/FIRMATXT.INI"}) {
+    SCOPED_TRACE(which);
+    Carry c;
+    c.Old("[FIRMA]\r\nNIP=555\r\n");
+    c.New("[FIRMA]\r\nNIP=1\r\nWLASNY=tak\r\n");
+    c.fs.FailNth(FsOp::kFind, 1, dos::kGeneralFailure, which);
+    c.console.Type("Enter");
+    c.Run();
+    EXPECT_EQ(c.Result(), "[FIRMA]\r\nNIP=1\r\nWLASNY=tak\r\n");
+    EXPECT_EQ(c.console.pending(), 0u);
+    Text line = c.ctx.log.ShadowRow(c.ctx.log.row() - 1);
+    EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1),
+              "Błąd wyszukiwania pliku "_cp + c.Path(which) + " (błąd 31)"_cp);
+  }
+}
+
 TEST(CarryFirmDescription, ExistingTargetKeepsItsOwnLines) {
   Carry c;
   c.Old("[FIRMA]\r\nNIP=555\r\nNIEZNANY=nie przechodzi\r\n");

@@ -54,7 +54,8 @@ IniFile::~IniFile() {
 
 std::unique_ptr<IniFile> IniFile::Open(FileSystem& fs, const Text& path, bool for_writing) {
   std::unique_ptr<File> file;
-  bool exists = NameExists(fs, path);
+  bool exists = false;
+  if (LookUpName(fs, path, &exists) != dos::kOk) return nullptr;
   if (!for_writing) {
     std::unique_ptr<IniFile> ini(new IniFile(nullptr, false));
     if (!exists) return ini;

@@ -21,7 +21,9 @@ class IniFile {
  public:
   /// Opens `path`. Reading: a missing file gives an empty one. Writing: an
   /// existing file is read, a missing one created, then its first byte is
-  /// locked. Null when the file cannot be opened, read, created or locked.
+  /// locked. Null when the file cannot be opened, read, created or locked,
+  /// or when the search for it fails (a file that may be there is neither
+  /// read as empty nor created over).
   static std::unique_ptr<IniFile> Open(FileSystem& fs, const Text& path, bool for_writing);
   /// Releases the lock and closes the file if `Close` was not called.
   ~IniFile();

@@ -87,6 +87,10 @@ TEST(DetectFirms, ExplainsEveryFirmLeftOut) {
                               "Napraw plik SPISFIRM.DAT !",
                           }));
   EXPECT_EQ(o.console.pending(), 0u);
+  // The run's summary names them.
+  EXPECT_EQ(o.run.firms.outcomes.already_present, std::vector<Text>{"Beta (FB)"});
+  EXPECT_EQ(o.run.firms.outcomes.missing_dir, std::vector<Text>{"Gamma (FC)"});
+  EXPECT_TRUE(o.run.firms.outcomes.unsafe_name.empty());
 }
 
 TEST(DetectFirms, DirectoryNamesThatLeaveTheDataRootAreRefused) {
@@ -95,7 +99,8 @@ TEST(DetectFirms, DirectoryNamesThatLeaveTheDataRootAreRefused) {
   o.Dir("2018/a/b");
   o.List({FirmRec("Pusta", ""), FirmRec("Kropka", "."), FirmRec("Wyzej", ".."),
           FirmRec("Ukosnik", "a/b"), FirmRec("Odwrotny", "a\\b"), FirmRec("Dysk", "C:"),
-          FirmRec("Dobra", "OK")});
+          FirmRec("Gwiazdka", "O*"), FirmRec("Pytajnik", "O?"),
+          FirmRec("Zero", Text("OK\0X", 4)), FirmRec("Dobra", "OK")});
   o.console.Type("Enter");
   FirmTable table;
   DetectFirms(o.run, table);
@@ -109,8 +114,42 @@ TEST(DetectFirms, DirectoryNamesThatLeaveTheDataRootAreRefused) {
                               "Niepoprawny katalog a/b dla firmy Ukosnik",
                               "Niepoprawny katalog a\\b dla firmy Odwrotny",
                               "Niepoprawny katalog C: dla firmy Dysk",
+                              "Niepoprawny katalog O* dla firmy Gwiazdka",
+                              "Niepoprawny katalog O? dla firmy Pytajnik",
+                              "Niepoprawny katalog " + Text("OK\0X", 4) + " dla firmy Zero",
                               "Napraw plik SPISFIRM.DAT !",
                           }));
+  EXPECT_EQ(o.run.firms.outcomes.unsafe_name.size(), 9u);
+  EXPECT_EQ(o.run.firms.outcomes.unsafe_name[1], "Kropka (.)");
+}
+
+// A directory of the new installation with the unfinished mark is a firm
+// that an earlier run began: it is offered again, on a line of its own. A
+// second firm whose directory differs from an earlier one's only in letter
+// case would be merged into it; a directory that cannot be looked for says
+// nothing about the firm. Both are left out with a line that says why.
+TEST(DetectFirms, UnfinishedFirmsAreOfferedAndClashingOnesLeftOut) {
+  Office o;
+  for (const char* d : {"2018/FA", "2018/fa", "2018/FB", "2018/FC", "2019/FB", "2018/FD"}) o.Dir(d);
+  o.WriteFile("2019/FB/QZ18-19.NDK", "");
+  o.List({FirmRec("Alfa", "FA"), FirmRec("Alfa bis", "fa"), FirmRec("Beta", "FB"),
+          FirmRec("Gamma", "FC"), FirmRec("Delta", "FD")});
+  o.fs.FailNth(FsOp::kFind, 1, dos::kGeneralFailure, "2019/FC");
+  o.console.Type("Enter Enter");
+  FirmTable table;
+  DetectFirms(o.run, table);
+  EXPECT_EQ(o.Names(table), (std::vector<Text>{"Alfa", "Beta", "Delta"}));
+  EXPECT_FALSE(FirmAt(table, 1)->unfinished);
+  EXPECT_TRUE(FirmAt(table, 2)->unfinished);
+  EXPECT_EQ(o.LogLines(), (std::vector<Text>{
+                              "ROZPOZNANIE ŚRODOWISKA PRACY RUR 2018"_cp,
+                              "",
+                              "Katalog fa dla firmy Alfa bis jest katalogiem firmy Alfa",
+                              "Niedokończona konwersja     FB dla firmy Beta"_cp,
+                              "Błąd wyszukiwania pliku "_cp + o.Path("2019/FC") + " (błąd 31)"_cp,
+                              "Napraw plik SPISFIRM.DAT !",
+                          }));
+  EXPECT_EQ(o.console.pending(), 0u);
 }
 
 TEST(DetectFirms, ShortTailIgnoredAndUnreadableRecordReported) {
@@ -132,7 +171,7 @@ TEST(DetectFirms, ShortTailIgnoredAndUnreadableRecordReported) {
   FirmTable t2;
   DetectFirms(p.run, t2);
   EXPECT_EQ(p.Names(t2), (std::vector<Text>{"Jeden", "Trzy"}));
-  EXPECT_EQ(p.LogLines().back(), "Błąd odczytu rekordu 2"_cp);
+  EXPECT_EQ(p.LogLines().back(), "Błąd odczytu rekordu 2 pliku "_cp + p.Path("2018/SPISFIRM.DAT"));
 }
 
 TEST(DetectFirms, UnusableListEndsTheRunWithCodeOne) {
@@ -165,7 +204,9 @@ TEST(DetectFirms, UnusableListEndsTheRunWithCodeOne) {
     EXPECT_EQ(o.LogLines().back(), "Błąd okreslenia długości pliku SPISFIRM.DAT"_cp);
   }
   {
-    Office o;  // held open by another instance: the exclusive open fails
+    // Held open by another instance: the exclusive open is tried a cycle at
+    // a time, asking whether to wait on; the user waits once, then gives up.
+    Office o;
     o.List({FirmRec("Jeden", "F1")});
     const Text path = o.Path("2018/SPISFIRM.DAT");
     ChildProcess other([&] {
@@ -175,9 +216,11 @@ TEST(DetectFirms, UnusableListEndsTheRunWithCodeOne) {
       return 0;
     });
     ASSERT_EQ(other.Result(), 0);
-    o.console.Type("Enter");
+    o.console.Type("t n Enter");
     FirmTable table;
     EXPECT_EQ(ExitCodeOf(o, table), 1);
+    EXPECT_EQ(o.console.pending(), 0u);
+    EXPECT_EQ(o.fs.calls(FsOp::kOpen), 60);
   }
 }
 
@@ -196,9 +239,11 @@ TEST(DetectFirms, NoQualifyingFirmLeavesAnEmptyTable) {
 
 TEST(DetectFirms, AtMost2048Firms) {
   Office o;
-  o.Dir("2018/F");
   std::vector<std::string> recs;
-  for (int i = 0; i < 3000; ++i) recs.push_back(FirmRec("Firma " + std::to_string(i), "F"));
+  for (int i = 0; i < 3000; ++i) {
+    recs.push_back(FirmRec("Firma " + std::to_string(i), "F" + std::to_string(i)));
+    if (i <= 2048) o.Dir("2018/F" + std::to_string(i));
+  }
   o.List(recs);
   FirmTable table;
   DetectFirms(o.run, table);

@@ -58,7 +58,10 @@ void SetFirmListName(FirmsEnv& ctx) {
 
 bool IsPlainDirName(TextView dir) {
   if (dir.empty() || dir == "." || dir == "..") return false;
-  return dir.find_first_of("/\\:") == TextView::npos;
+  for (char c : dir) {
+    if (static_cast<uint8_t>(c) < 0x20) return false;
+  }
+  return dir.find_first_of("/\\:*?") == TextView::npos;
 }
 
 }  // namespace qz

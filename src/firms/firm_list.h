@@ -57,7 +57,7 @@ class FirmListFile : public SharedFile {
 
 /// A firm directory name read from a firm list that is safe to use as one
 /// directory below a data root: not empty, not "." or "..", and without a
-/// path separator ("/" or "\\") or drive colon.
+/// path separator ("/" or "\\"), drive colon, wildcard or control byte.
 bool IsPlainDirName(TextView dir);
 
 }  // namespace qz

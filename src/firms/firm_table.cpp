@@ -4,9 +4,10 @@
 
 namespace qz {
 
-bool FirmTable::Add(ConstBytes record) {
+bool FirmTable::Add(ConstBytes record, bool unfinished) {
   if (full()) return false;
   auto entry = std::make_unique<FirmEntry>();
+  entry->unfinished = unfinished;
   std::copy_n(record.begin(), std::min(record.size(), entry->record.size()), entry->record.begin());
   entries_.push_back(std::move(entry));
   return true;

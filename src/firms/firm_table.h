@@ -14,6 +14,9 @@ namespace qz {
 struct FirmEntry {
   FirmListRecord record{};
   bool selected = true;
+  /// An earlier run began converting the firm and was cut off: its new
+  /// directory carries the unfinished mark.
+  bool unfinished = false;
 };
 
 /// `FirmTable`: the detected firms, numbered 1..count() in the order of the
@@ -25,7 +28,7 @@ class FirmTable {
   int32_t count() const { return static_cast<int32_t>(entries_.size()); }
   bool full() const { return count() >= kMaxFirms; }
   /// Adds a copy of `record`, selected; false when the table is full.
-  bool Add(ConstBytes record);
+  bool Add(ConstBytes record, bool unfinished = false);
   /// Empties every slot.
   void Clear() { entries_.clear(); }
 

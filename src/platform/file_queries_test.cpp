@@ -34,5 +34,33 @@ TEST(FileTestsTest, DirExists) {
   EXPECT_FALSE(DirExists(env.fs, ""));
 }
 
+TEST(FileTestsTest, AFailedSearchIsNotAMissingName) {
+  TestEnv env;
+  env.WriteFile("DATA/A.REK", std::string(12, 'a'));
+  struct Case {
+    int error;
+    bool answered;
+  };
+  for (Case c : {Case{dos::kFileNotFound, true}, Case{dos::kPathNotFound, true},
+                 Case{dos::kNoMoreFiles, true}, Case{dos::kLockViolation, false},
+                 Case{dos::kGeneralFailure, false}, Case{dos::kAccessDenied, false}}) {
+    SCOPED_TRACE(c.error);
+    uint32_t size = 99;
+    env.fs.FailNth(FsOp::kFind, 1, c.error);
+    EXPECT_EQ(FindFileSize(env.fs, env.Path("DATA/A.REK"), &size), c.answered ? 0 : c.error);
+    EXPECT_EQ(size, 0u);
+    bool exists = true;
+    env.fs.FailNth(FsOp::kFind, 1, c.error);
+    EXPECT_EQ(FindDir(env.fs, env.Path("DATA"), &exists), c.answered ? 0 : c.error);
+    EXPECT_FALSE(exists);
+  }
+  uint32_t size = 0;
+  bool exists = false;
+  EXPECT_EQ(FindFileSize(env.fs, env.Path("DATA/A.REK"), &size), 0);
+  EXPECT_EQ(size, 12u);
+  EXPECT_EQ(FindDir(env.fs, env.Path("data"), &exists), 0);
+  EXPECT_TRUE(exists);
+}
+
 }  // namespace
 }  // namespace qz

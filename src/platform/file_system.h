@@ -98,8 +98,14 @@ struct DirEntry {
 /// files and directories are found without regard to letter case (ASCII and
 /// Polish letters), at every level of the path. A missing file is
 /// `dos::kFileNotFound`, a missing directory on the way `dos::kPathNotFound`,
-/// and a new name with a wildcard or a control character
-/// `dos::kInvalidName`. Opening a directory as a file is `dos::kAccessDenied`.
+/// a new name with a wildcard or a control character and any path holding
+/// a zero byte `dos::kInvalidName`. Opening a directory as a file is
+/// `dos::kAccessDenied`.
+///
+/// Byte-range locks are mandatory between instances of the program, as on
+/// the office's Windows shares: emptying a file (`Create`, `Truncate`) or
+/// writing into a range that another opener holds locked fails with
+/// `dos::kLockViolation` and changes nothing.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -109,6 +115,11 @@ class FileSystem {
   /// Creates a file, or empties an existing one (whatever the case of its
   /// name), open for reading and writing.
   virtual int Create(const Text& path, std::unique_ptr<File>* out) = 0;
+  /// Creates a file that must not exist yet, open for reading and writing:
+  /// `dos::kFileExists` when the name exists in any case. Exclusive: of
+  /// two openers racing to create one name, one gets the new file and the
+  /// other `dos::kFileExists`.
+  virtual int CreateNew(const Text& path, std::unique_ptr<File>* out) = 0;
   /// Searches a directory: `pattern` is a directory path followed by a name
   /// pattern with `*` and `?` ("*.*" matches every name), matched without
   /// regard to case. Ordinary files are always eligible; hidden, system and
@@ -128,8 +139,8 @@ class FileSystem {
   /// case, `dos::kPathNotFound` when its parent is missing.
   virtual int MakeDir(const Text& path) = 0;
   /// Removes an empty directory; `dos::kDirNotEmpty` when it holds
-  /// anything, `dos::kAccessDenied` when it is a file, `dos::kPathNotFound`
-  /// when it is missing.
+  /// anything, `dos::kPathNotFound` when it is missing, `dos::kAccessDenied`
+  /// when the name is a file.
   virtual int RemoveDir(const Text& path) = 0;
   /// The current directory, without a trailing separator (except for the
   /// root).

@@ -256,6 +256,34 @@ TEST_F(FsContractTest, RenameRemoveMakeDirAndCurrentDir) {
   EXPECT_EQ(Cp852ToUtf8(cwd), Utf8Of(stdfs::current_path()));
 }
 
+// A zero byte would cut the name at the system call: "x.txt\0y" is not
+// "x.txt".
+TEST_F(FsContractTest, ZeroBytesInNamesAreRefused) {
+  env.WriteFile("full/x.txt", "x");
+  const Text cut = env.Path("full/x.txt") + Text(1, '\0') + "y";
+  std::unique_ptr<File> f;
+  EXPECT_EQ(fs.Open(cut, Access::kRead, Sharing::kDenyNone, &f), dos::kInvalidName);
+  EXPECT_EQ(fs.Create(cut, &f), dos::kInvalidName);
+  EXPECT_EQ(fs.CreateNew(cut, &f), dos::kInvalidName);
+  std::vector<DirEntry> found;
+  EXPECT_EQ(fs.Find(cut, attr::kAnyFile, &found), dos::kInvalidFormat);
+  EXPECT_EQ(fs.MakeDir(env.Path("full") + Text(1, '\0')), dos::kInvalidName);
+  EXPECT_EQ(env.ReadFile("full/x.txt"), "x");
+}
+
+TEST_F(FsContractTest, CreateNewNeverTakesAnExistingName) {
+  env.WriteFile("SPISFIRM.DAT", "firms");
+  std::unique_ptr<File> f;
+  EXPECT_EQ(fs.CreateNew(env.Path("spisfirm.dat"), &f), dos::kFileExists);
+  EXPECT_EQ(f, nullptr);
+  EXPECT_EQ(env.ReadFile("SPISFIRM.DAT"), "firms");
+  ASSERT_EQ(fs.CreateNew(env.Path("NEW.DAT"), &f), 0);
+  ASSERT_EQ(f->Write("n", 1), 0);
+  ASSERT_EQ(f->Close(), 0);
+  EXPECT_EQ(env.ReadFile("NEW.DAT"), "n");
+  EXPECT_EQ(fs.CreateNew(env.Path("nodir/NEW.DAT"), &f), dos::kPathNotFound);
+}
+
 // Opens `path` as a second opener and reports the DOS error number.
 int TryOpen(FileSystem& fs, const Text& path, Access a, Sharing s) {
   std::unique_ptr<File> f;
@@ -324,6 +352,32 @@ TEST_F(FsContractTest, LocksExcludeOtherOpenersAndNeverWait) {
   EXPECT_EQ(b->Lock(0, 1), dos::kLockViolation);
   ASSERT_EQ(ro->Close(), 0);  // closing releases the lock
   EXPECT_EQ(b->Lock(0, 1), 0);
+}
+
+TEST_F(FsContractTest, LockedRangesKeepOtherOpenersFromChangingTheFile) {
+  env.WriteFile("target.rek", "keep me");
+  const Text path = env.Path("target.rek");
+  std::unique_ptr<File> holder, writer, created;
+  ASSERT_EQ(fs.Open(path, Access::kReadWrite, Sharing::kDenyNone, &holder), 0);
+  ASSERT_EQ(fs.Open(path, Access::kReadWrite, Sharing::kDenyNone, &writer), 0);
+  ASSERT_EQ(holder->Lock(0, 2147483647), 0);
+  EXPECT_EQ(fs.Create(path, &created), dos::kLockViolation);
+  EXPECT_EQ(created, nullptr);
+  EXPECT_EQ(writer->Write("x", 1), dos::kLockViolation);
+  ASSERT_EQ(writer->Seek(3), 0);
+  EXPECT_EQ(writer->Truncate(), dos::kLockViolation);
+  EXPECT_EQ(env.ReadFile("target.rek"), "keep me");
+  // The holder itself writes freely, and a lock on the first byte only
+  // leaves the rest of the file writable.
+  ASSERT_EQ(holder->Write("K", 1), 0);
+  ASSERT_EQ(holder->Unlock(0, 2147483647), 0);
+  ASSERT_EQ(holder->Lock(0, 1), 0);
+  ASSERT_EQ(writer->Seek(1), 0);
+  EXPECT_EQ(writer->Write("E", 1), 0);
+  EXPECT_EQ(fs.Create(path, &created), dos::kLockViolation);
+  ASSERT_EQ(holder->Close(), 0);
+  EXPECT_EQ(env.ReadFile("target.rek"), "KEep me");
+  EXPECT_EQ(fs.Create(path, &created), 0);
 }
 
 TEST_F(FsContractTest, SharingAndLocksBetweenProcesses) {

@@ -369,6 +369,39 @@ int JournalingFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
   return dos::kOk;
 }
 
+int JournalingFileSystem::CreateNew(const Text& path, std::unique_ptr<File>* out) {
+  out->reset();
+  if (!recording() || HasWildcard(path)) return inner_.CreateNew(path, out);
+  const Text key = Key(path);
+  if (IsExempt(key)) return inner_.CreateNew(path, out);
+  // A name that is there already is refused before anything is journalled;
+  // the inner create still decides a race with another process.
+  DirEntry found;
+  int e = Probe(inner_, path, &found);
+  if (e == dos::kOk) return dos::kFileExists;
+  if (e != dos::kFileNotFound) return inner_.CreateNew(path, out);
+  const bool list_only = IsListOnly(key);
+  JournalEntry entry;
+  if (int err = Journal(list_only ? JournalKind::kListCreated : JournalKind::kCreated, path,
+                        list_only, &entry)) {
+    return err;
+  }
+  std::unique_ptr<File> f;
+  if (int err = inner_.CreateNew(path, &f)) {
+    JournalFailed(entry.seq);
+    return err;
+  }
+  if (list_only) {
+    *out = std::move(f);
+    return dos::kOk;
+  }
+  std::shared_ptr<Track> track = TrackOf(key);
+  if (track == nullptr) track = NewTrack(key);
+  track->created = true;
+  *out = std::make_unique<JournalFile>(*this, std::move(f), path, track, true, true);
+  return dos::kOk;
+}
+
 int JournalingFileSystem::Find(const Text& pattern, uint8_t attributes,
                                std::vector<DirEntry>* out) {
   return inner_.Find(pattern, attributes, out);

@@ -48,6 +48,7 @@ inline constexpr uint16_t kIns = 0x5200;
 inline constexpr uint16_t kDel = 0x5300;
 inline constexpr uint16_t kCtrlIns = 0x9200;
 inline constexpr uint16_t kCtrlDel = 0x9300;
+inline constexpr uint16_t kCtrlC = 0x2E03;
 inline constexpr uint16_t kCtrlT = 0x1414;
 inline constexpr uint16_t kCtrlN = 0x310E;
 inline constexpr uint16_t kCtrlW = 0x1117;

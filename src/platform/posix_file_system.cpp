@@ -39,6 +39,12 @@
 // share table for openers of this program. Other programs that do not use
 // the scheme are not excluded.
 //
+// Byte-range locks are OFD write locks below kShareBase. POSIX locks are
+// only advisory, so the writing calls test them the way Windows enforces
+// its locks: `Write` and `Truncate` into a range locked by another open
+// file description, and `Create` of a file with any range locked
+// elsewhere, fail with error 33 before changing anything.
+//
 // Registering needs a descriptor open for reading and a byte-range lock
 // (always a write lock, as DOS locks exclude every other opener) needs one
 // open for writing, so a file opened for one direction only gets a second
@@ -195,6 +201,8 @@ enum class Want { kExisting, kMaybeNew };
 int Resolve(const Text& path, Want want, Resolved* out) {
   *out = Resolved();
   if (path.empty()) return dos::kFileNotFound;
+  // The system would take the name only up to a zero byte: another file.
+  if (path.find('\0') != Text::npos) return dos::kInvalidName;
   std::string whole = Cp852ToUtf8(path);
   struct stat st;
   if (::stat(whole.c_str(), &st) == 0) {
@@ -287,6 +295,18 @@ bool HeldElsewhere(int fd, off_t at) {
   return fl.l_type != F_UNLCK;
 }
 
+// True when an open file description other than `fd`'s holds a lock on any
+// byte of [start, start + len), `start` counted as `whence` says.
+bool RangeLockedElsewhere(int fd, off_t start, off_t len, short whence) {
+  struct flock fl{};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = whence;
+  fl.l_start = start;
+  fl.l_len = len;
+  if (::fcntl(fd, F_OFD_GETLK, &fl) < 0) return false;
+  return fl.l_type != F_UNLCK;
+}
+
 /// An open file on POSIX. See the comment at the top for its locks.
 class PosixFile : public File {
  public:
@@ -339,6 +359,7 @@ class PosixFile : public File {
 
   int Write(const void* buf, std::size_t n) override {
     if (fd_ < 0) return dos::kInvalidHandle;
+    if (n > 0 && OthersLock(0, static_cast<off_t>(n), SEEK_CUR)) return dos::kLockViolation;
     const char* p = static_cast<const char*>(buf);
     std::size_t done = 0;
     while (done < n) {
@@ -381,6 +402,9 @@ class PosixFile : public File {
     if (access_ == Access::kRead) return dos::kAccessDenied;
     off_t pos = ::lseek(fd_, 0, SEEK_CUR);
     if (pos < 0) return IoError(errno, true);
+    if (pos < kShareBase && OthersLock(pos, kShareBase - pos, SEEK_SET)) {
+      return dos::kLockViolation;
+    }
     int r;
     do {
       r = ::ftruncate(fd_, pos);
@@ -423,6 +447,19 @@ class PosixFile : public File {
     if (err != 0) return DosFromErrno(err, false);
     locks_.erase(it);
     return dos::kOk;
+  }
+
+  /// True when another opener holds a lock on a byte of the data range
+  /// [start, start + len); `whence` as for lseek.
+  bool OthersLock(off_t start, off_t len, int whence) const {
+    if (lock_fd_ >= 0 && whence == SEEK_CUR) {
+      // The lock descriptor has a position of its own: take this one's.
+      off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+      if (pos < 0) return false;
+      start += pos;
+      whence = SEEK_SET;
+    }
+    return RangeLockedElsewhere(LockFd(), start, len, static_cast<short>(whence));
   }
 
   int Close() override {
@@ -519,12 +556,28 @@ int PosixFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
   }
   auto file = std::make_unique<PosixFile>(fd, Access::kReadWrite, r.native);
   if (int e = file->Share(Sharing::kCompatibility)) return e;
+  // Another instance that locked part of the file keeps it whole.
+  if (file->OthersLock(0, kShareBase, SEEK_SET)) return dos::kLockViolation;
   // A file that is empty already (a new one) is not truncated: on ext4 a
   // truncation to zero makes the close start writing the file out at once,
   // which for the thousands of files of a run cost a tenth of its time.
   if (::fstat(fd, &st) != 0 || st.st_size > 0) {
     if (int e = file->Truncate()) return e;
   }
+  *out = std::move(file);
+  return dos::kOk;
+}
+
+int PosixFileSystem::CreateNew(const Text& path, std::unique_ptr<File>* out) {
+  out->reset();
+  Resolved r;
+  if (int e = Resolve(path, Want::kMaybeNew, &r)) return e;
+  if (r.exists) return dos::kFileExists;
+  // O_EXCL settles a race with another creator of the same name.
+  int fd = OpenRetrying(r.native.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) return DosFromErrnoAt(errno, r.native, true);
+  auto file = std::make_unique<PosixFile>(fd, Access::kReadWrite, r.native);
+  if (int e = file->Share(Sharing::kCompatibility)) return e;
   *out = std::move(file);
   return dos::kOk;
 }
@@ -649,11 +702,10 @@ int PosixFileSystem::MakeDir(const Text& path) {
 int PosixFileSystem::RemoveDir(const Text& path) {
   Resolved r;
   if (int e = Resolve(path, Want::kExisting, &r)) return e == dos::kFileNotFound ? dos::kPathNotFound : e;
-  struct stat st;
-  if (::lstat(r.native.c_str(), &st) != 0) return DosFromErrnoAt(errno, r.native, true);
-  if (!S_ISDIR(st.st_mode)) return dos::kAccessDenied;
+  if (!IsDir(r.native)) return dos::kAccessDenied;
   if (::rmdir(r.native.c_str()) < 0) {
-    return errno == EEXIST ? dos::kDirNotEmpty : DosFromErrnoAt(errno, r.native, true);
+    if (errno == ENOTEMPTY || errno == EEXIST) return dos::kDirNotEmpty;
+    return DosFromErrnoAt(errno, r.native, true);
   }
   return dos::kOk;
 }

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "support/test_env.h"
 #include "text/cp852.h"
@@ -70,6 +72,36 @@ TEST_F(PosixFsTest, PermissionsRefuseWriting) {
   std::unique_ptr<File> f;
   EXPECT_EQ(fs.Open(env.Path("file.txt"), Access::kReadWrite, Sharing::kDenyNone, &f),
             dos::kAccessDenied);
+}
+
+// Of many processes creating one name at once, exactly one gets it.
+TEST_F(PosixFsTest, CreateNewRacesHaveOneWinner) {
+  for (int round = 0; round < 20; ++round) {
+    const Text name = env.Path("race" + std::to_string(round) + ".dat");
+    int pipes[2];
+    ASSERT_EQ(::pipe(pipes), 0);
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 4; ++i) {
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        char go;
+        (void)!::read(pipes[0], &go, 1);
+        std::unique_ptr<File> mine;
+        ::_exit(fs.CreateNew(name, &mine) == 0 ? 0 : 1);
+      }
+      pids.push_back(pid);
+    }
+    (void)!::write(pipes[1], "gggg", 4);
+    int winners = 0;
+    for (pid_t pid : pids) {
+      int st = 0;
+      ::waitpid(pid, &st, 0);
+      if (WIFEXITED(st) && WEXITSTATUS(st) == 0) ++winners;
+    }
+    ::close(pipes[0]);
+    ::close(pipes[1]);
+    EXPECT_EQ(winners, 1) << round;
+  }
 }
 
 }  // namespace

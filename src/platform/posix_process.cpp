@@ -34,6 +34,8 @@ ProcessInfo ReadProcessInfo(int argc, char** argv) {
     info.program_path = info.args[0];
   }
   if (info.args.empty()) info.args.push_back(info.program_path);
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) == 0) info.workstation = Utf8ToCp852(host);
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     std::string entry = *e;
     auto eq = entry.find('=');
@@ -41,6 +43,8 @@ ProcessInfo ReadProcessInfo(int argc, char** argv) {
     // The first definition of a name counts, as getenv() sees it.
     info.env.emplace(Utf8ToCp852(entry.substr(0, eq)), Utf8ToCp852(entry.substr(eq + 1)));
   }
+  info.user = info.GetEnv("USER");
+  if (info.user.empty()) info.user = info.GetEnv("LOGNAME");
   return info;
 }
 

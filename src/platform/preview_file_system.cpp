@@ -384,6 +384,22 @@ int PreviewFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
   return dos::kOk;
 }
 
+int PreviewFileSystem::CreateNew(const Text& path, std::unique_ptr<File>* out) {
+  out->reset();
+  if (!diverting()) return inner_.CreateNew(path, out);
+  const Text key = Key(path);
+  if (IsPassThrough(key)) return inner_.CreateNew(path, out);
+  if (NodePtr node = NodeAt(key); node != nullptr) {
+    if (node->kind != Node::kGone) return dos::kFileExists;
+  } else {
+    DirEntry found;
+    int e = Probe(inner_, path, &found);
+    if (e == dos::kOk) return dos::kFileExists;
+    if (!IsMissing(e)) return e;
+  }
+  return Create(path, out);
+}
+
 int PreviewFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<DirEntry>* out) {
   out->clear();
   if (!diverting()) return inner_.Find(pattern, attributes, out);

@@ -11,7 +11,8 @@ namespace qz {
 
 /// What the process was started with: its arguments (argument 0 is the
 /// program file's path), the program file's full path as the OS reports it,
-/// and the environment. All texts are CP852.
+/// the environment, and the name of the workstation it runs on. All texts
+/// are CP852.
 struct ProcessInfo {
   std::vector<Text> args;
   Text program_path;
@@ -19,6 +20,8 @@ struct ProcessInfo {
   /// Environment names differ only by letter case on Windows ("TEMP" and
   /// "Temp" are one variable); elsewhere the case counts.
   bool env_names_ignore_case = false;
+  Text workstation;  ///< the computer's name, empty when the OS does not tell
+  Text user;  ///< the user the process runs for, empty when unknown
 
   /// The value of an environment variable, empty when unset.
   Text GetEnv(const Text& name) const {

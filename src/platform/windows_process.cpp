@@ -74,6 +74,13 @@ ProcessInfo ReadWindowsProcessInfo() {
     }
     ::FreeEnvironmentStringsW(block);
   }
+  wchar_t name[256] = {};
+  DWORD size = 256;
+  if (::GetComputerNameW(name, &size)) info.workstation = Utf16ToCp852(U16(name, size));
+  size = 256;
+  // The size GetUserNameW reports counts the closing zero.
+  if (::GetUserNameW(name, &size) && size > 0) info.user = Utf16ToCp852(U16(name, size - 1));
+  if (info.user.empty()) info.user = info.GetEnv("USERNAME");
   return info;
 }
 

@@ -7,6 +7,7 @@
 #include "firms/firms_env.h"
 #include "firms/firms_state.h"
 #include "platform/platform.h"
+#include "run/run_record.h"
 #include "run/run_state.h"
 #include "sharedfile/shared_env.h"
 #include "sharedfile/shared_state.h"
@@ -14,6 +15,8 @@
 #include "transfer/staff_state.h"
 #include "transfer/transfer_context.h"
 #include "ui/progress_log.h"
+#include "ui/run_gate.h"
+#include "ui/run_progress.h"
 #include "ui/ui.h"
 #include "wizard/wizard_context.h"
 
@@ -48,9 +51,13 @@ struct Context {
   StaffState staff;
   SharedFileState shared;
   FirmsState firms;
+  /// The run's progress, the gate between its files, and its record.
+  RunProgress progress{ui};
+  RunGate gate{ui, progress};
+  RunRecord record{clock, log, ui, firms.outcomes, copy.tally};
 
   SharedEnv shared_env{fs, clock, ui, process, shared};
-  CopyEnv copy_env{fs, log, copy};
+  CopyEnv copy_env{fs, log, copy, &gate};
   FirmsEnv firms_env{fs,         log, ui, process, firms, shared_env, run.paths.source_root,
                      run.paths.target_root};
   DescriptionEnv description_env{fs, ui, log};

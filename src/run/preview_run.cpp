@@ -36,36 +36,27 @@ void PreviewRun::Announce(Context& ctx) {
 }
 
 void PreviewRun::Say(Context& ctx, const Text& line, uint8_t colour) {
+  // The run's record keeps every line of the log.
   ctx.log.SetColour(colour);
   ctx.log.Line(line);
-  if (transcript_) transcript_->Line(line);
 }
 
-bool PreviewRun::Start(Context& ctx) {
+bool PreviewRun::Start(Context& ctx, const RunPlace& place) {
   const YearPaths& paths = ctx.run.paths;
-  int place = TakeRunPlace(ctx, real_, &place_);
-  if (place == dos::kOk) {
-    interim::Transcript::Create(real_, place_.folder.TranscriptPath(), &transcript_);
-    pfs_.PassThrough(place_.folder.dir);
-  }
+  if (place.error == dos::kOk) pfs_.PassThrough(place.folder.dir);
   // The space must not lie in an installation: then it goes into the
   // run's own folder, which is removed with it.
   Text temp = ctx.shared.temp_dir;
   bool temp_inside = temp.empty() || Within(temp, paths.source_root) || Within(temp, paths.target_root);
   int e = dos::kPathNotFound;
   if (!temp_inside) e = pfs_.Begin(temp);
-  if (e != dos::kOk && place == dos::kOk) e = pfs_.Begin(place_.folder.dir);
+  if (e != dos::kOk && place.error == dos::kOk) e = pfs_.Begin(place.folder.dir);
   if (e != dos::kOk) {
     ErrorBox(ctx.ui, BoxText({Centred("Podgląd niemożliwy:"_cp), Centred("nie można założyć katalogu"_cp),
                               Centred("tymczasowego (błąd "_cp + std::to_string(e) + ")")}));
     return false;
   }
-  if (transcript_) {
-    transcript_->Line("PODGLĄD - przebieg na próbę, bez zmian w danych"_cp);
-    transcript_->Line("Stanowisko: "_cp + place_.workstation);
-    transcript_->Line("Dane 2018: " + paths.source_root);
-    transcript_->Line("Dane 2019: " + paths.target_root);
-  }
+  ctx.record.Note("PODGLĄD - przebieg na próbę, bez zmian w danych"_cp);
   section_ = PreviewSection{};
   ctx_ = &ctx;
   ctx.transfer.recorder = this;
@@ -81,9 +72,7 @@ void PreviewRun::Settle(Context& ctx) {
   std::vector<Text> lines = PreviewSectionLines(section_, changes, PreviewPaths(paths.source_root, paths.target_root),
                                                 list, &tally);
   if (!section_.firm_name.empty() || !tally.Empty()) {
-    if (transcript_) {
-      for (const Text& line : lines) transcript_->Line(line);
-    }
+    for (const Text& line : lines) ctx.record.Note(line);
     for (Text& line : PreviewSummaryLines(section_, tally)) summary_.push_back(std::move(line));
     total_.Add(tally);
   }
@@ -102,17 +91,15 @@ void PreviewRun::Finish(Context& ctx, bool completed) {
     report_.insert(report_.end(), summary_.begin(), summary_.end());
     for (Text& line : PreviewTotalLines(total_)) report_.push_back(std::move(line));
     for (std::size_t i = 0; i < report_.size(); ++i) Say(ctx, report_[i], i == 0 ? 14 : 7);
-    if (transcript_ && transcript_->error() == dos::kOk) {
+    if (const Transcript* t = ctx.record.transcript(); t != nullptr && t->error() == dos::kOk) {
       ctx.log.SetColour(7);
-      ctx.log.Line("Raport podglądu, plik po pliku, jest w "_cp + place_.folder.TranscriptPath());
+      ctx.log.Line("Raport podglądu, plik po pliku, jest w "_cp + t->path());
     }
   }
   const Text space = pfs_.space();
   if (int e = pfs_.End(); e != dos::kOk && completed) {
     Say(ctx, "Nie usunięto katalogu tymczasowego podglądu "_cp + space + " (błąd "_cp + std::to_string(e) + ")", 12);
   }
-  transcript_.reset();
-  place_.lock.reset();
 }
 
 void PreviewRun::FirmStarted(ConstBytes rec) {

@@ -16,17 +16,18 @@ namespace qz {
 /// space of `preview_fs` (in the temporary directory, or in the run's
 /// folder when that lies in an installation), so the run behaves as it
 /// would for real while neither installation changes. The title and the
-/// top of the log say so; at the end the log and the transcript (in the
-/// records folder, written through `real`) get the report of what a real
-/// run would do, and the space is removed.
+/// top of the log say so; at the end the log and the run's transcript (in
+/// the records folder, written through `real`) get the report of what a
+/// real run would do, and the space is removed.
 class PreviewRun : public RunKeeper, public FirmRecorder {
  public:
   PreviewRun(PreviewFileSystem& preview_fs, FileSystem& real) : pfs_(preview_fs), real_(real) {}
   ~PreviewRun() override;
 
   void Announce(Context& ctx) override;
-  bool Start(Context& ctx) override;
+  bool Start(Context& ctx, const RunPlace& place) override;
   void Finish(Context& ctx, bool completed) override;
+  FileSystem& records_fs() override { return real_; }
 
   void FirmStarted(ConstBytes rec) override;
   int FirmInserting(const Text& list, ConstBytes rec, int32_t before) override;
@@ -38,7 +39,6 @@ class PreviewRun : public RunKeeper, public FirmRecorder {
   const std::vector<PreviewSection>& sections() const { return sections_; }
   /// The report's lines on the screen (after `Finish`).
   const std::vector<Text>& report() const { return report_; }
-  const RunPlace& place() const { return place_; }
 
  private:
   void Say(Context& ctx, const Text& line, uint8_t colour);
@@ -48,8 +48,6 @@ class PreviewRun : public RunKeeper, public FirmRecorder {
 
   PreviewFileSystem& pfs_;
   FileSystem& real_;
-  RunPlace place_;
-  std::unique_ptr<interim::Transcript> transcript_;
   PreviewSection section_;  ///< the part of the run in hand
   bool keep_everything_ = false;
   std::vector<PreviewSection> sections_;

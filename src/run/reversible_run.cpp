@@ -14,24 +14,25 @@ ReversibleRun::~ReversibleRun() {
   if (ctx_ != nullptr && ctx_->transfer.recorder == this) ctx_->transfer.recorder = nullptr;
 }
 
-int ReversibleRun::Open(Context& ctx) {
-  if (int e = TakeRunPlace(ctx, real_, &place_)) return e;
-  const Text run_dir = place_.folder.RunDir();
+int ReversibleRun::Open(Context& ctx, const RunPlace& place) {
+  folder_ = place.folder;
+  if (place.error != dos::kOk) return place.error;
+  const Text run_dir = folder_.RunDir();
   if (int e = real_.MakeDir(run_dir.substr(0, run_dir.size() - 1))) return e;
   if (int e = JournalWriter::Open(real_, run_dir + kJournalName, 0, &journal_)) return e;
   JournalEntry head;
   head.kind = JournalKind::kRun;
   head.path = ctx.run.paths.source_root;
   head.path2 = ctx.run.paths.target_root;
-  head.data = place_.workstation;
+  head.data = place.workstation;
   if (int e = journal_->Append(&head, true)) return e;
-  jfs_.Exempt(place_.folder.dir);
+  jfs_.Exempt(folder_.dir);
   jfs_.RecordOnlyCreation(ctx.run.paths.target_root + ctx.firms.list_name);
   return jfs_.Begin(journal_.get(), run_dir);
 }
 
-bool ReversibleRun::Start(Context& ctx) {
-  int e = Open(ctx);
+bool ReversibleRun::Start(Context& ctx, const RunPlace& place) {
+  int e = Open(ctx, place);
   if (e == dos::kOk) {
     ctx_ = &ctx;
     ctx.transfer.recorder = this;
@@ -39,7 +40,7 @@ bool ReversibleRun::Start(Context& ctx) {
   }
   journal_.reset();
   Text text = BoxText({Centred("Nie można założyć dziennika zmian"_cp),
-                       Centred("w " + place_.folder.dir + " (błąd "_cp + std::to_string(e) + ")."),
+                       Centred("w " + folder_.dir + " (błąd "_cp + std::to_string(e) + ")."),
                        Centred("Przebiegu nie będzie można cofnąć."_cp), Centred("Kontynuować ?"_cp)});
   return MessageBoxAt(ctx.ui, text, box::kWarning | box::kYesButton | box::kNoButton) == cmd::kYes;
 }
@@ -56,7 +57,6 @@ void ReversibleRun::Finish(Context& ctx, bool completed) {
   jfs_.End();
   journal_->Close();
   journal_.reset();
-  place_.lock.reset();
   if (completed && error != dos::kOk) {
     ctx.log.SetColour(12);
     ctx.log.Line("Dziennik zmian jest niepełny (błąd "_cp + std::to_string(error) +

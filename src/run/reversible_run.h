@@ -23,22 +23,23 @@ class ReversibleRun : public RunKeeper, public FirmRecorder {
   ~ReversibleRun() override;
 
   void Announce(Context&) override {}
-  bool Start(Context& ctx) override;
+  bool Start(Context& ctx, const RunPlace& place) override;
   void Finish(Context& ctx, bool completed) override;
+  FileSystem& records_fs() override { return real_; }
 
   void FirmStarted(ConstBytes rec) override;
   int FirmInserting(const Text& list, ConstBytes rec, int32_t before) override;
   void FirmDone() override;
 
   /// The run's folder (valid after `Start`).
-  const RunPlace& place() const { return place_; }
+  const RunFolder& folder() const { return folder_; }
 
  private:
-  int Open(Context& ctx);
+  int Open(Context& ctx, const RunPlace& place);
 
   JournalingFileSystem& jfs_;
   FileSystem& real_;
-  RunPlace place_;
+  RunFolder folder_;
   std::unique_ptr<JournalWriter> journal_;
   bool synced_ = false;  ///< the firm's entries are on the disk already
   Context* ctx_ = nullptr;

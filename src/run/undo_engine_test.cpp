@@ -303,7 +303,7 @@ TEST_F(UndoTest, AFaultDuringTheUndoLosesNothingAndTheUndoCanBeRunAgain) {
     UndoWorld t;
     t.Record([&](FileSystem& fs) { run_all(t, fs); });
     std::map<FsOp, int> at_start;
-    for (int op = 0; op <= static_cast<int>(FsOp::kRemoveDir); ++op) {
+    for (int op = 0; op <= static_cast<int>(FsOp::kMakeDir); ++op) {
       at_start[FsOp(op)] = t.fs.calls(FsOp(op));
     }
     TestHooks hooks(t.fs);

@@ -9,6 +9,7 @@
 #include "platform/name_match.h"
 #include "platform/path_key.h"
 #include "run/run_place.h"
+#include "run/transcript.h"
 #include "ui/box_text.h"
 #include "text/cp852.h"
 #include "text/format.h"
@@ -80,7 +81,7 @@ class UndoPage : public DialogPage {
 /// asks about changed files, stops on Esc.
 class UndoSession : public UndoHooks {
  public:
-  UndoSession(Context& ctx, interim::Transcript* transcript, const Text& old_root)
+  UndoSession(Context& ctx, Transcript* transcript, const Text& old_root)
       : ctx_(ctx), transcript_(transcript), old_root_(old_root) {}
 
   // A path as the lines show it: below the new data directory without it,
@@ -100,7 +101,10 @@ class UndoSession : public UndoHooks {
   void Say(const Text& line, uint8_t colour) {
     ctx_.log.SetColour(colour);
     ctx_.log.Line(line);
-    if (transcript_ != nullptr) transcript_->Line(line);
+    if (transcript_ != nullptr) {
+      transcript_->Line(line);
+      transcript_->Flush();
+    }
   }
 
   bool GoOnWithout(const std::vector<Text>& changed) override {
@@ -151,7 +155,8 @@ class UndoSession : public UndoHooks {
   bool StopRequested() override {
     InputRecord input;
     while (ctx_.console.InputPending() && ctx_.console.ReadInput(&input)) {
-      if (input.kind != InputRecord::Kind::kKey || input.key.code != key::kEsc) continue;
+      if (input.kind != InputRecord::Kind::kKey) continue;
+      if (input.key.code != key::kEsc && input.key.code != key::kCtrlC) continue;
       if (ConfirmBox(ctx_.ui, 10, 10, "Przerwać cofanie przebiegu ?"_cp, false)) {
         Say("Przerwać cofanie przebiegu ? Tak"_cp, 15);
         return true;
@@ -162,7 +167,7 @@ class UndoSession : public UndoHooks {
 
  private:
   Context& ctx_;
-  interim::Transcript* transcript_;
+  Transcript* transcript_;
   Text old_root_;
 };
 
@@ -173,8 +178,8 @@ void TakeBack(Context& ctx, FileSystem& real, const UndoableRun& run) {
                               Centred(ctx.run.paths.target_root), Centred("(błąd "_cp + std::to_string(e) + ")")}));
     return;
   }
-  std::unique_ptr<interim::Transcript> transcript;
-  interim::Transcript::Create(real, place.folder.TranscriptPath(), &transcript);
+  std::unique_ptr<Transcript> transcript;
+  Transcript::Create(real, ctx.clock, place.folder.TranscriptPath(), &transcript);
   UndoSession session(ctx, transcript.get(), run.summary.old_root);
   ctx.log.Clear(false);
   if (transcript) {
@@ -210,7 +215,7 @@ Text UndoTitle() { return "qzTarvo - Konwerter 2018-2019 - COFANIE PRZEBIEGU"; }
 
 std::vector<UndoableRun> FindUndoableRuns(FileSystem& fs, const Text& target_root) {
   std::vector<UndoableRun> runs;
-  const Text records = interim::RecordsFolder(target_root);
+  const Text records = RecordsFolder(target_root);
   std::vector<DirEntry> found;
   if (fs.Find(records + "*", attr::kDirectory, &found) != dos::kOk) return runs;
   for (const DirEntry& e : found) {

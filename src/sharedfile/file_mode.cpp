@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/file_queries.h"
 #include "platform/find_name.h"
 #include "sharedfile/shared_env.h"
 
@@ -42,8 +43,15 @@ bool LockFirstByte(File& file) { return file.Lock(0, 1) == dos::kOk; }
 bool UnlockFirstByte(File& file) { return file.Unlock(0, 1) == dos::kOk; }
 
 bool NameExists(FileSystem& fs, const Text& path) {
+  bool exists = false;
+  return LookUpName(fs, path, &exists) == dos::kOk && exists;
+}
+
+int LookUpName(FileSystem& fs, const Text& path, bool* exists) {
   std::vector<DirEntry> found;
-  return FindName(fs, path, attr::kOrdinary, &found) == dos::kOk && !found.empty();
+  int err = FindName(fs, path, attr::kOrdinary, &found);
+  *exists = err == dos::kOk && !found.empty();
+  return IsNotFound(err) ? dos::kOk : err;
 }
 
 }  // namespace qz

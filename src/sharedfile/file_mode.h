@@ -24,8 +24,12 @@ bool LockFirstByte(File& file);
 /// Releases the lock of `LockFirstByte`; true on success.
 bool UnlockFirstByte(File& file);
 /// True when a search for ordinary files (read-only, hidden, system and
-/// archive allowed; directories not matched) finds `path`.
+/// archive allowed; directories not matched) finds `path`; a failed search
+/// gives false, so this is for checks where that is harmless.
 bool NameExists(FileSystem& fs, const Text& path);
+/// The same search telling a missing name from a failed search: 0 with
+/// `*exists` set when the search answered, else its DOS error number.
+int LookUpName(FileSystem& fs, const Text& path, bool* exists);
 
 }  // namespace qz
 

@@ -9,6 +9,7 @@
 #include "sharedfile/file_mode.h"
 #include "sharedfile/shared_env.h"
 #include "sharedfile/temp_dir.h"
+#include "sharedfile/wait_for_file.h"
 #include "text/cp852.h"
 #include "text/polish.h"
 #include "ui/box_text.h"
@@ -28,8 +29,8 @@ constexpr std::size_t kInsertChunkBytes = 64 * 1024;
 
 }  // namespace
 
-void IoFatal(SharedEnv& ctx, const Text& what) {
-  Text text = BoxText({Centred("Poważny BŁĄD I/O."_cp), Centred(what), "",
+void IoFatal(SharedEnv& ctx, const Text& what, const Text& file) {
+  Text text = BoxText({Centred("Poważny BŁĄD I/O."_cp), Centred(what), NameLine(file), "",
                        Centred("Czy KONTYNUOWAĆ PRACĘ ?"_cp)});
   if (MessageBoxAt(ctx.ui, text, box::kError | box::kYesButton | box::kNoButton) != cmd::kYes) {
     throw ExitRequest{255};
@@ -130,12 +131,7 @@ bool SharedFile::RetryOp(Op op, RetryMode retry) {
     ++attempt;
     if (retry == RetryMode::kAsk) {
       if (attempt > kMaxRetries) {
-        Text text = BoxText({Centred(" NET Info"), Centred("DOSTĘP BLOKOWANY SIECIOWO"_cp),
-                             "Czy czekamy ?"});
-        if (MessageBoxAt(ctx_.ui, text, box::kInformation | box::kYesButton | box::kNoButton) !=
-            cmd::kYes) {
-          break;
-        }
+        if (!AskWhetherToWait(ctx_.ui)) break;
         attempt = 1;
       } else {
         ctx_.clock.SleepMs(kRetryDelayMs);
@@ -159,35 +155,41 @@ bool SharedFile::RetryOp(Op op, RetryMode retry) {
   return ok;
 }
 
-bool SharedFile::Exists() {
+bool SharedFile::Exists() { return Look() == Presence::kPresent; }
+
+SharedFile::Presence SharedFile::Look() {
   int counter = 0;
   for (;;) {
     std::vector<DirEntry> found;
     last_error_ = FindName(ctx_.fs, name_, attr::kOrdinary, &found);
     switch (last_error_) {
       case dos::kOk:
-        return !found.empty();
-      case dos::kAccessDenied:
-      case dos::kSharingViolation:
-      case dos::kLockViolation:
+        return found.empty() ? Presence::kAbsent : Presence::kPresent;
+      case dos::kFileNotFound:
+      case dos::kPathNotFound:
+      case dos::kNoMoreFiles:
+        return Presence::kAbsent;
+      case dos::kInvalidEnvironment:
+      case dos::kInvalidFormat:
+        ErrorBox(ctx_.ui, BoxText({Centred("Niepoprawny format nazwy"), NameLine(name_)}));
+        return Presence::kUnknown;
+      default:
+        // Access, sharing and lock errors, and any other failed search (a
+        // network drive that did not answer): the search says nothing
+        // about the file, so it is waited on and asked about, never taken
+        // for a missing file.
         if (counter >= kExistsAskAfter) {
-          Text text = BoxText({Centred("Dostęp do pliku"_cp), Centred(name_),
+          Text text = BoxText({Centred("Dostęp do pliku"_cp), NameLine(name_),
                                Centred("niemożliwy/zabroniony !"_cp), Centred("Ponowić próbę ?"_cp)});
           if (MessageBoxAt(ctx_.ui, text, box::kWarning | box::kYesButton | box::kNoButton) ==
               cmd::kNo) {
-            return false;
+            return Presence::kUnknown;
           }
           counter = 0;
         }
         ++counter;
         ctx_.clock.SleepMs(kExistsPauseMs);
         break;
-      case dos::kInvalidEnvironment:
-      case dos::kInvalidFormat:
-        ErrorBox(ctx_.ui, BoxText({Centred("Niepoprawny format nazwy"), Centred(name_)}));
-        return false;
-      default:
-        return false;
     }
   }
 }
@@ -201,10 +203,20 @@ bool SharedFile::Create(State new_state) {
   return true;
 }
 
+bool SharedFile::CreateMissing(RetryMode retry) {
+  std::unique_ptr<File> f;
+  last_error_ = ctx_.fs.CreateNew(name_, &f);
+  if (last_error_ == dos::kFileExists) return OpenShared(retry, true);
+  if (last_error_ != dos::kOk) return false;
+  file_ = std::move(f);
+  state_ = kCreated;
+  return true;
+}
+
 bool SharedFile::OpenShared(RetryMode retry, bool report_denied) {
   bool ok = RetryOp(Op::kOpen, retry);
   if (!ok && report_denied && last_error_ == dos::kAccessDenied) {
-    ErrorBox(ctx_.ui, BoxText({Centred("Dostęp do pliku"_cp), Centred(name_),
+    ErrorBox(ctx_.ui, BoxText({Centred("Dostęp do pliku"_cp), NameLine(name_),
                                Centred("Zabronony !(?)")}));
   }
   return ok;
@@ -213,24 +225,37 @@ bool SharedFile::OpenShared(RetryMode retry, bool report_denied) {
 bool SharedFile::Open(OpenKind kind, RetryMode retry) {
   switch (kind) {
     case OpenKind::kOpenOrCreate:
-      if (Exists()) return OpenShared(retry, true);
-      return Create(kCreated);
+      switch (Look()) {
+        case Presence::kPresent: return OpenShared(retry, true);
+        case Presence::kAbsent: return CreateMissing(retry);
+        case Presence::kUnknown: return false;
+      }
+      return false;
     case OpenKind::kOpenOrAsk: {
-      if (Exists()) return OpenShared(retry, true);
-      Text text = BoxText({Centred("Nie odnaleziono pliku:"), Centred(name_), CreatePrompt()});
+      Presence p = Look();
+      if (p == Presence::kPresent) return OpenShared(retry, true);
+      if (p == Presence::kUnknown) return false;
+      Text text = BoxText({Centred("Nie odnaleziono pliku:"), NameLine(name_), CreatePrompt()});
       if (MessageBox(ctx_.ui, 20, 10, 40, 10, text,
                      box::kConfirm | box::kYesButton | box::kNoButton) != cmd::kYes) {
         return false;
       }
-      return Create(kCreated);
+      return CreateMissing(retry);
     }
     case OpenKind::kOpenExisting:
       return Exists() && OpenShared(retry, false);
     case OpenKind::kCreateNew:
       return Create(kCreated);
-    case OpenKind::kCreateTemp:
+    case OpenKind::kCreateTemp: {
+      // Made exclusively: a temporary name never empties a file already there.
       name_ = MakeTempName(ctx_, name_, ".tmp");
-      return Create(kTempCreated);
+      std::unique_ptr<File> f;
+      last_error_ = ctx_.fs.CreateNew(name_, &f);
+      if (last_error_ != dos::kOk) return false;
+      file_ = std::move(f);
+      state_ = kTempCreated;
+      return true;
+    }
   }
   return false;
 }
@@ -291,30 +316,43 @@ bool SharedFile::Unlock() {
   return true;
 }
 
-int32_t SharedFile::MakeRoom(int32_t count, ConstBytes rec, WaitBox* box) {
+bool SharedFile::PlanInsert(ConstBytes rec, int32_t count, WaitBox* box, InsertPlan* plan) {
   const std::size_t size = static_cast<std::size_t>(rec_size_);
   const int32_t per_chunk = static_cast<int32_t>(std::max<std::size_t>(1, kInsertChunkBytes / size));
-  std::vector<uint8_t> chunk;
-  // Records 0..count-2 are the old ones; slot count-1 holds the appended
-  // record. Walk down from the top a chunk at a time: compare backwards
-  // until a record sorts before the new one (or equals it), and move the
-  // records above that place up by one. Chunks are written top first, so
-  // every slot written to has already been moved out of the way.
-  int32_t hi = count - 1;
+  *plan = InsertPlan();
+  plan->count = count;
+  // Bytes after the last whole record: they are overwritten by the new
+  // last record and must be put back if the insertion is undone.
+  uint64_t file_size = 0;
+  last_error_ = file_->Size(&file_size);
+  if (last_error_ != dos::kOk) return false;
+  uint64_t whole = static_cast<uint64_t>(count) * size;
+  if (file_size > whole) {
+    plan->tail.resize(static_cast<std::size_t>(file_size - whole));
+    std::size_t got = 0;
+    if (!SeekRec(count)) return false;
+    last_error_ = file_->Read(plan->tail.data(), plan->tail.size(), &got);
+    if (last_error_ == dos::kOk && got != plan->tail.size()) last_error_ = dos::kHandleEof;
+    if (last_error_ != dos::kOk) return false;
+  }
+  // Walk down from the top a chunk at a time, comparing backwards until a
+  // record sorts before the new one (or equals it). Every chunk read moves,
+  // apart from the part below that place; the chunks are joined in file
+  // order once the place is known.
+  std::vector<std::vector<uint8_t>> chunks;  // from the top down
+  int32_t hi = count;
+  int32_t lowest = count;  // first record of the last chunk read
+  plan->place = 0;
   while (hi > 0) {
     int32_t lo = std::max<int32_t>(0, hi - per_chunk);
     std::size_t n = static_cast<std::size_t>(hi - lo);
-    chunk.assign(n * size, 0);
+    std::vector<uint8_t>& chunk = chunks.emplace_back(n * size, 0);
     std::size_t got = 0;
-    int err = SeekRec(lo) ? file_->Read(chunk.data(), n * size, &got) : last_error_;
-    if (err != dos::kOk || got != n * size) {
-      last_error_ = err != dos::kOk ? err : dos::kHandleEof;
-      // What could not be read compares as an empty record, as a failed
-      // `ReadRec` leaves it.
-      std::fill(chunk.begin() + static_cast<std::ptrdiff_t>(got / size * size), chunk.end(), 0);
-      IoFatal(ctx_, "odczytu danych");
-    }
-    int32_t from = lo;
+    if (!SeekRec(lo)) return false;
+    last_error_ = file_->Read(chunk.data(), n * size, &got);
+    if (last_error_ == dos::kOk && got != n * size) last_error_ = dos::kHandleEof;
+    if (last_error_ != dos::kOk) return false;
+    lowest = lo;
     bool found = false;
     uint32_t compared = 0;
     for (int32_t i = hi - 1; i >= lo; --i) {
@@ -322,7 +360,7 @@ int32_t SharedFile::MakeRoom(int32_t count, ConstBytes rec, WaitBox* box) {
       ++compared;
       ConstBytes existing(chunk.data() + static_cast<std::size_t>(i - lo) * size, size);
       if (Compare(existing, rec) >= 0) {
-        from = i + 1;
+        plan->place = i + 1;
         found = true;
         break;
       }
@@ -330,51 +368,94 @@ int32_t SharedFile::MakeRoom(int32_t count, ConstBytes rec, WaitBox* box) {
     // The bar moves once per chunk by the records looked at: drawing it
     // for every record would cost more than the comparisons.
     if (box != nullptr) box->Step(compared);
-    if (from < hi) {
-      std::size_t moved = static_cast<std::size_t>(hi - from) * size;
-      const uint8_t* start = chunk.data() + static_cast<std::size_t>(from - lo) * size;
-      int werr = SeekRec(from + 1) ? file_->Write(start, moved) : last_error_;
-      if (werr != dos::kOk) {
-        last_error_ = werr;
-        IoFatal(ctx_, "zapisu danych");
-      }
-    }
-    if (found) return from;
+    if (found) break;
     hi = lo;
   }
-  return 0;
+  plan->moved.reserve(static_cast<std::size_t>(count - plan->place) * size);
+  for (auto it = chunks.rbegin(); it != chunks.rend(); ++it) {
+    auto from = it->begin();
+    if (it == chunks.rbegin()) from += static_cast<std::ptrdiff_t>(static_cast<std::size_t>(plan->place - lowest) * size);
+    plan->moved.insert(plan->moved.end(), from, it->end());
+  }
+  return true;
+}
+
+bool SharedFile::WriteFrom(int32_t place, ConstBytes first, ConstBytes rest) {
+  if (!SeekRec(place)) return false;
+  if (!first.empty()) {
+    last_error_ = file_->Write(first.data(), first.size());
+    if (last_error_ != dos::kOk) return false;
+  }
+  for (std::size_t off = 0; off < rest.size(); off += kInsertChunkBytes) {
+    std::size_t n = std::min(kInsertChunkBytes, rest.size() - off);
+    last_error_ = file_->Write(rest.data() + off, n);
+    if (last_error_ != dos::kOk) return false;
+  }
+  return true;
+}
+
+bool SharedFile::Restore(const InsertPlan& plan) {
+  std::vector<uint8_t> old(plan.moved);
+  old.insert(old.end(), plan.tail.begin(), plan.tail.end());
+  if (!WriteFrom(plan.place, ConstBytes(), ConstBytes(old))) return false;
+  // The file had one record less: cut what the new record added.
+  uint64_t end = static_cast<uint64_t>(plan.place) * static_cast<uint64_t>(rec_size_) + old.size();
+  last_error_ = file_->Seek(end);
+  if (last_error_ == dos::kOk) last_error_ = file_->Truncate();
+  return last_error_ == dos::kOk;
 }
 
 bool SharedFile::Insert(ConstBytes rec) {
   insert_showed_progress_ = false;
+  insert_flushed_ = false;
   if (!LockAll(RetryMode::kAsk)) return false;
-  if (!Append(rec)) IoFatal(ctx_, "dopisania do  pliku");
   int32_t count = 0;
-  if (!SeekEnd(&count)) IoFatal(ctx_, "ustawienia końca pliku"_cp);
+  while (!SeekEnd(&count)) IoFatal(ctx_, "ustawienia końca pliku"_cp, name_);
   std::unique_ptr<WaitBox> box;
-  if (count > 20 && ctx_.shared.insert_progress) {
-    box = WaitBox::Open(ctx_.ui, static_cast<uint32_t>(count), "Wstawianie...", "");
+  if (count + 1 > 20 && ctx_.shared.insert_progress) {
+    box = WaitBox::Open(ctx_.ui, static_cast<uint32_t>(count + 1), "Wstawianie...", "");
     insert_showed_progress_ = box != nullptr;
   }
-  bool ok = true;
-  if (count <= 1) {
-    cur_rec_ = 0;
-  } else {
-    inserting_ = rec;
-    inserting_key_ = UpperPL(KeyOf(rec));
-    struct Forget {
-      ConstBytes& rec;
-      ~Forget() { rec = ConstBytes(); }
-    } forget{inserting_};
-    cur_rec_ = MakeRoom(count, rec, box.get());
-    ok = WriteRecAt(cur_rec_, rec);
+  inserting_ = rec;
+  inserting_key_ = UpperPL(KeyOf(rec));
+  struct Forget {
+    ConstBytes& rec;
+    ~Forget() { rec = ConstBytes(); }
+  } forget{inserting_};
+  InsertPlan plan;
+  while (!PlanInsert(rec, count, box.get(), &plan)) {
+    IoFatal(ctx_, "odczytu danych", name_);
+    if (box) box->Reset();
+  }
+  cur_rec_ = plan.place;
+  // The whole new layout is written from memory each time, so a retry
+  // after a failed write never depends on what that write left.
+  while (!WriteFrom(plan.place, rec, ConstBytes(plan.moved))) {
+    int err = last_error_;
+    Restore(plan);
+    last_error_ = err;
+    IoFatal(ctx_, "zapisu danych", name_);
   }
   if (box) box->Close();
   box.reset();
-  if (!Unlock()) IoFatal(ctx_, "odblokowania pliku");
-  if (!ok) IoFatal(ctx_, "wstawienia do pliku");
-  Flush();
-  return ok;
+  if (!Unlock()) IoFatal(ctx_, "odblokowania pliku", name_);
+  insert_flushed_ = Flush();
+  return true;
+}
+
+int SharedFile::FindRecord(const std::function<bool(ConstBytes)>& match, int32_t* index) {
+  *index = -1;
+  int32_t count = 0;
+  if (!SeekEnd(&count)) return last_error_;
+  std::vector<uint8_t> rec(static_cast<std::size_t>(rec_size_));
+  for (int32_t i = 0; i < count; ++i) {
+    if (!ReadRecAt(i, Bytes(rec))) return last_error_ != dos::kOk ? last_error_ : dos::kHandleEof;
+    if (match(ConstBytes(rec))) {
+      *index = i;
+      return dos::kOk;
+    }
+  }
+  return dos::kOk;
 }
 
 bool SharedFile::Flush() {

@@ -2,7 +2,9 @@
 #define QZ_SHAREDFILE_SHARED_FILE_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "text/record_fields.h"
@@ -17,7 +19,7 @@ enum class OpenKind : uint8_t {
   kOpenOrCreate = 0,  ///< open shared when present, else create
   kOpenExisting = 1,  ///< open shared when present, else fail quietly
   kCreateNew = 2,     ///< create or empty
-  kCreateTemp = 3,    ///< create a fresh temporary file in the named directory
+  kCreateTemp = 3,    ///< create a fresh temporary file in the named directory, exclusively
   kOpenOrAsk = 4,     ///< open shared when present, else ask before creating
 };
 
@@ -29,9 +31,9 @@ enum class RetryMode : uint8_t {
 };
 
 /// The operation ends the process with exit code 255 unless the user
-/// chooses to go on: a serious I/O error on a shared file. `what` names the
-/// failed step.
-void IoFatal(SharedEnv& ctx, const Text& what);
+/// chooses to go on: a serious I/O error on the shared file `file`. `what`
+/// names the failed step.
+void IoFatal(SharedEnv& ctx, const Text& what, const Text& file);
 
 /// A file of fixed-size records that other workstations may hold open: it
 /// is opened read-write deny-none, waits while others hold it, locks the
@@ -66,9 +68,13 @@ class SharedFile {
   /// The sort key of a record.
   virtual Text KeyOf(ConstBytes rec) = 0;
 
-  /// Opens or creates the file as `kind` says; waits for others as `retry` says.
+  /// Opens or creates the file as `kind` says; waits for others as `retry`
+  /// says. A file is created only when a search that worked did not find
+  /// it, and never over one that another opener created meanwhile (that
+  /// one is opened instead); a search that keeps failing fails the open.
   bool Open(OpenKind kind, RetryMode retry);
-  /// Existence test that waits on access errors and asks after a while.
+  /// Existence test that waits on failed searches and asks after a while;
+  /// false also when the user gives up waiting.
   bool Exists();
   bool SeekRec(int32_t n);
   /// `*n` := the number of records (-1 when the size cannot be read);
@@ -84,8 +90,16 @@ class SharedFile {
   bool Unlock();
   /// Inserts `rec` after every record whose key sorts before it or equals
   /// it, under the whole-file lock. False (nothing written) when the lock
-  /// cannot be had; other failures go through `IoFatal`.
+  /// cannot be had. A failed step goes through `IoFatal` and, when the
+  /// user goes on, is tried again; the records that move are kept in memory
+  /// and a failed write puts them back first, so that whatever the answer
+  /// every record that was in the file is in it exactly once, in order.
   bool Insert(ConstBytes rec);
+  /// Whether the last `Insert` forced the file to the disk without error.
+  bool insert_flushed() const { return insert_flushed_; }
+  /// Looks for a record for which `match` holds: 0 with `*index` its
+  /// number (-1 when there is none), or the DOS error of a failed read.
+  int FindRecord(const std::function<bool(ConstBytes)>& match, int32_t* index);
   bool Flush();
   /// Cuts the file after record `n - 1` (so that it holds `n` records).
   bool TruncateAt(int32_t n);
@@ -111,13 +125,30 @@ class SharedFile {
 
  private:
   enum class Op { kOpen, kLock, kUnlock };
+  enum class Presence { kPresent, kAbsent, kUnknown };
+  /// What `Insert` has read: where the record goes and the file from there on.
+  struct InsertPlan {
+    int32_t count = 0;          ///< records before the insertion
+    int32_t place = 0;          ///< the new record's number
+    std::vector<uint8_t> moved; ///< records place..count-1, as read
+    std::vector<uint8_t> tail;  ///< bytes after the last whole record
+  };
   bool SharedReset();
   bool RetryOp(Op op, RetryMode retry);
+  /// The existence test behind `Exists` and `Open`.
+  Presence Look();
   bool Create(State new_state);
+  /// Creates the missing file exclusively; opens it shared when another
+  /// opener created it first.
+  bool CreateMissing(RetryMode retry);
   bool OpenShared(RetryMode retry, bool report_denied);
-  /// Moves the records after the new record's place up by one, reading and
-  /// writing them in chunks; returns the place.
-  int32_t MakeRoom(int32_t count, ConstBytes rec, class WaitBox* box);
+  /// Reads the records of the file's `count` that move for `rec`,
+  /// comparing from the end; false when a read fails.
+  bool PlanInsert(ConstBytes rec, int32_t count, class WaitBox* box, InsertPlan* plan);
+  /// Writes `first` then `rest` from record `place` on.
+  bool WriteFrom(int32_t place, ConstBytes first, ConstBytes rest);
+  /// Puts the file back as `plan` found it.
+  bool Restore(const InsertPlan& plan);
 
   SharedEnv& ctx_;
   std::unique_ptr<File> file_;
@@ -130,6 +161,7 @@ class SharedFile {
   int last_error_ = 0;
   int32_t cur_rec_ = 0;
   bool insert_showed_progress_ = false;
+  bool insert_flushed_ = false;
   ConstBytes inserting_;  ///< the record `Insert` is placing, while it compares
   Text inserting_key_;    ///< its upper-cased key
 };

@@ -1,6 +1,7 @@
 #include "sharedfile/shared_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/native_platform.h"
 #include "sharedfile/file_mode.h"
 #include "support/child_process.h"
+#include "support/fixture.h"
 #include "support/ui_world.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
@@ -210,15 +212,13 @@ TEST(SharedFileInsert, SeriousErrorGoesOnOrEndsTheProgram) {
     WriteNames(env, "LIST.DAT", {NameRec("A"), NameRec("C")});
     NameFile f(env.ctx, env.Path("LIST.DAT"));
     ASSERT_TRUE(f.Open(OpenKind::kOpenExisting, RetryMode::kSilent));
-    // Write 1 appends, write 2 moves "C" up, write 3 puts "B" in place.
-    env.fs.FailNth(FsOp::kWrite, 2, dos::kWriteFault);
+    env.fs.FailNth(FsOp::kWrite, 1, dos::kWriteFault);
     env.console.Type(go_on ? "t" : "n");
     if (go_on) {
       EXPECT_TRUE(f.Insert(View(NameRec("B"))));
       EXPECT_FALSE(f.locked());
       f.Done();
-      // The failed move lost "C": the appended copy of "B" stays in its place.
-      EXPECT_EQ(ReadNames(env, "LIST.DAT"), (std::vector<Text>{"A", "B", "B"}));
+      EXPECT_EQ(ReadNames(env, "LIST.DAT"), (std::vector<Text>{"A", "B", "C"}));
     } else {
       try {
         f.Insert(View(NameRec("B")));
@@ -226,9 +226,71 @@ TEST(SharedFileInsert, SeriousErrorGoesOnOrEndsTheProgram) {
       } catch (const ExitRequest& e) {
         EXPECT_EQ(e.code, 255);
       }
+      f.Done();
+      EXPECT_EQ(ReadNames(env, "LIST.DAT"), (std::vector<Text>{"A", "C"}));
     }
     EXPECT_EQ(env.console.pending(), 0u);
   }
+}
+
+// Whatever step of an insertion fails, and whatever the user answers, every
+// record that was in the file is in it once afterwards, in key order.
+TEST(SharedFileInsert, AFailedStepNeverLosesOrDoublesARecord) {
+  const std::vector<std::string> before = {NameRec("A"), NameRec("C"), NameRec("E"),
+                                           NameRec("G"), NameRec("I")};
+  const std::vector<Text> with_new = {"A", "C", "D", "E", "G", "I"};
+  const std::vector<Text> without = {"A", "C", "E", "G", "I"};
+  const std::pair<FsOp, int> faults[] = {
+      {FsOp::kRead, dos::kReadFault},      {FsOp::kWrite, dos::kWriteFault},
+      {FsOp::kWrite, dos::kDiskFull},      {FsOp::kSeek, dos::kGeneralFailure},
+      {FsOp::kSize, dos::kGeneralFailure}, {FsOp::kTruncate, dos::kWriteFault},
+      {FsOp::kUnlock, dos::kLockViolation}, {FsOp::kFlush, dos::kWriteFault}};
+  for (auto [op, error] : faults) {
+    for (int nth = 1; nth <= 4; ++nth) {
+      for (char answer : {'t', 'n'}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(op) << " #" << nth << " " << answer);
+        TestEnv env;
+        WriteNames(env, "LIST.DAT", before);
+        fixture::AnsweringConsole console(static_cast<uint16_t>(answer));
+        Platform platform{env.fs, console, env.clock, env.process};
+        Context ctx(platform);
+        bool ended = false;
+        {
+          NameFile f(ctx, env.Path("LIST.DAT"));
+          ASSERT_TRUE(f.Open(OpenKind::kOpenExisting, RetryMode::kSilent));
+          env.fs.FailNth(op, nth, error);
+          try {
+            EXPECT_TRUE(f.Insert(View(NameRec("D"))));
+            EXPECT_EQ(f.insert_flushed(), !(op == FsOp::kFlush && nth == 1));
+          } catch (const ExitRequest& e) {
+            EXPECT_EQ(e.code, 255);
+            ended = true;
+          }
+          env.fs.Clear();
+        }
+        std::vector<Text> after = ReadNames(env, "LIST.DAT");
+        if (ended) {
+          EXPECT_TRUE(after == with_new || after == without) << testing::PrintToString(after);
+        } else {
+          EXPECT_EQ(after, with_new);
+        }
+      }
+    }
+  }
+}
+
+TEST(SharedFileInsert, ATailShorterThanARecordComesBackWhenTheInsertionIsUndone) {
+  TestEnv env;
+  WriteNames(env, "LIST.DAT", {NameRec("A"), NameRec("C")});
+  env.WriteFile("LIST.DAT", env.ReadFile("LIST.DAT") + "xyz");
+  const std::string original = env.ReadFile("LIST.DAT");
+  NameFile f(env.ctx, env.Path("LIST.DAT"));
+  ASSERT_TRUE(f.Open(OpenKind::kOpenExisting, RetryMode::kSilent));
+  env.fs.FailNth(FsOp::kWrite, 1, dos::kWriteFault);
+  env.console.Type("n");
+  EXPECT_THROW(f.Insert(View(NameRec("B"))), ExitRequest);
+  f.Done();
+  EXPECT_EQ(env.ReadFile("LIST.DAT"), original);
 }
 
 TEST(SharedFileInsert, TwoProcessesInsertingAtOnceLoseNothing) {
@@ -264,6 +326,71 @@ TEST(SharedFileInsert, TwoProcessesInsertingAtOnceLoseNothing) {
   ASSERT_EQ(names.size(), 400u);
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+// Passes every call on; the first search (the existence test) tells the
+// test through a pipe that it is done and waits for a byte before it
+// returns, so that a test can let two processes search before either
+// creates.
+class GatedSearch : public FaultyFileSystem {
+ public:
+  GatedSearch(FileSystem& inner, int done_fd, int go_fd)
+      : FaultyFileSystem(inner), done_fd_(done_fd), go_fd_(go_fd) {}
+  int Find(const Text& pattern, uint8_t attributes, std::vector<DirEntry>* out) override {
+    int err = FaultyFileSystem::Find(pattern, attributes, out);
+    if (!gated_) {
+      gated_ = true;
+      char c = 's';
+      (void)!::write(done_fd_, &c, 1);
+      (void)!::read(go_fd_, &c, 1);
+    }
+    return err;
+  }
+
+ private:
+  int done_fd_, go_fd_;
+  bool gated_ = false;
+};
+
+// Two processes that both find the list missing: the first creates it and
+// enters its firm, then the second goes on from its own (now stale) search.
+// Its create must not empty the list the first one wrote: it opens it and
+// adds its firm.
+TEST(SharedFileOpen, TwoProcessesFindingTheListMissingLoseNothing) {
+  TestEnv env;
+  const Text path = env.Path("SPISFIRM.DAT");
+  int searched[2], go_a[2], go_b[2];
+  ASSERT_EQ(::pipe(searched), 0);
+  ASSERT_EQ(::pipe(go_a), 0);
+  ASSERT_EQ(::pipe(go_b), 0);
+  auto inserter = [&env, path, &searched](const char* name, int go_fd) {
+    return [&env, path, &searched, name, go_fd] {
+      GatedSearch fs(env.real_fs, searched[1], go_fd);
+      HeadlessConsole console;
+      RealClock clock;
+      Platform platform{fs, console, clock, env.process};
+      Context ctx(platform);
+      NameFile f(ctx, path);
+      if (!f.Open(OpenKind::kOpenOrCreate, RetryMode::kSilent)) return 1;
+      if (!f.Insert(View(NameRec(name)))) return 2;
+      f.Done();
+      return 0;
+    };
+  };
+  ChildProcess a(inserter("ALFA", go_a[0]));
+  ChildProcess b(inserter("BETA", go_b[0]));
+  char c;
+  ASSERT_EQ(::read(searched[0], &c, 1), 1);
+  ASSERT_EQ(::read(searched[0], &c, 1), 1);  // both found nothing
+  (void)!::write(go_a[1], "g", 1);
+  ASSERT_EQ(a.Result(), 0);  // ALFA is in the list
+  (void)!::write(go_b[1], "g", 1);
+  ASSERT_EQ(b.Result(), 0);
+  EXPECT_EQ(ReadNames(env, "SPISFIRM.DAT"), (std::vector<Text>{"ALFA", "BETA"}));
+  for (int* p : {searched, go_a, go_b}) {
+    ::close(p[0]);
+    ::close(p[1]);
+  }
 }
 
 TEST(SharedFileOpen, KindsAndWaiting) {
@@ -310,6 +437,47 @@ TEST(SharedFileOpen, KindsAndWaiting) {
     EXPECT_FALSE(f.Open(OpenKind::kOpenOrCreate, RetryMode::kSilent));
     EXPECT_EQ(env.console.pending(), 0u);
   }
+}
+
+TEST(SharedFileOpen, AFailedSearchNeverEmptiesAnExistingFile) {
+  for (int error : {dos::kLockViolation, dos::kGeneralFailure, 21 /* drive not ready */}) {
+    SCOPED_TRACE(error);
+    {
+      TestEnv env;  // one failed search: searched again, the file is opened
+      WriteNames(env, "SPISFIRM.DAT", {NameRec("ALFA")});
+      env.fs.FailNth(FsOp::kFind, 1, error);
+      NameFile f(env.ctx, env.Path("SPISFIRM.DAT"));
+      ASSERT_TRUE(f.Open(OpenKind::kOpenOrCreate, RetryMode::kSilent));
+      EXPECT_EQ(f.state(), SharedFile::kOpened);
+      ASSERT_TRUE(f.Insert(View(NameRec("BETA"))));
+      f.Done();
+      EXPECT_EQ(ReadNames(env, "SPISFIRM.DAT"), (std::vector<Text>{"ALFA", "BETA"}));
+    }
+    {
+      TestEnv env;  // a search that keeps failing: asked, given up, kept
+      WriteNames(env, "SPISFIRM.DAT", {NameRec("ALFA")});
+      env.fs.FailFrom(FsOp::kFind, 1, error);
+      NameFile f(env.ctx, env.Path("SPISFIRM.DAT"));
+      env.console.Type("n");
+      EXPECT_FALSE(f.Open(OpenKind::kOpenOrCreate, RetryMode::kSilent));
+      EXPECT_EQ(f.last_error(), error);
+      EXPECT_EQ(env.console.pending(), 0u);
+      EXPECT_EQ(ReadNames(env, "SPISFIRM.DAT"), std::vector<Text>{"ALFA"});
+    }
+  }
+}
+
+TEST(SharedFileOpen, AFileCreatedByAnotherOpenerMeanwhileIsOpenedNotEmptied) {
+  // The search misses the file (as it would just before another process
+  // created it); the exclusive create then finds it there.
+  TestEnv env;
+  WriteNames(env, "SPISFIRM.DAT", {NameRec("ALFA")});
+  env.fs.FailNth(FsOp::kFind, 1, dos::kFileNotFound);
+  NameFile f(env.ctx, env.Path("SPISFIRM.DAT"));
+  ASSERT_TRUE(f.Open(OpenKind::kOpenOrCreate, RetryMode::kSilent));
+  EXPECT_EQ(f.state(), SharedFile::kOpened);
+  f.Done();
+  EXPECT_EQ(ReadNames(env, "SPISFIRM.DAT"), std::vector<Text>{"ALFA"});
 }
 
 TEST(SharedFileExists, WaitsOnAccessErrorsAndAsks) {

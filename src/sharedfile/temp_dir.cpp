@@ -22,9 +22,14 @@ bool IsDirectory(FileSystem& fs, Text path) {
   return false;
 }
 
-bool AnyNameExists(FileSystem& fs, const Text& path) {
+// A name that a failed search cannot rule out counts as taken.
+bool NameTaken(FileSystem& fs, const Text& path) {
   std::vector<DirEntry> found;
-  return fs.Find(path, attr::kAnyFile, &found) == dos::kOk && !found.empty();
+  int err = fs.Find(path, attr::kAnyFile, &found);
+  if (err == dos::kFileNotFound || err == dos::kPathNotFound || err == dos::kNoMoreFiles) {
+    return false;
+  }
+  return err != dos::kOk || !found.empty();
 }
 
 }  // namespace
@@ -49,11 +54,14 @@ Text MakeTempName(SharedEnv& ctx, const Text& dir, const Text& ext) {
   std::minstd_rand random(static_cast<uint32_t>(ctx.clock.MonotonicMs() + t.hundredths +
                                                 100u * (t.second + 60u * (t.minute + 60u * t.hour))));
   uint32_t n = random() % 0x7FFF;
-  for (;;) {
-    Text candidate = base + "~qz" + std::to_string(n) + ext;
-    if (!AnyNameExists(ctx.fs, candidate)) return candidate;
-    ++n;
+  // Bounded, for a directory whose searches keep failing: the file is made
+  // exclusively in any case, so a name that is taken after all is refused.
+  Text candidate;
+  for (int tries = 0; tries < 0x7FFF; ++tries, ++n) {
+    candidate = base + "~qz" + std::to_string(n) + ext;
+    if (!NameTaken(ctx.fs, candidate)) break;
   }
+  return candidate;
 }
 
 }  // namespace qz

@@ -14,7 +14,9 @@ struct SharedEnv;
 void FindTempDir(SharedEnv& ctx);
 /// A file name not yet in use: `dir` (the temporary directory when empty) +
 /// "~qz" + a number + `ext`; the number starts at a random value below 32767
-/// and goes up while the name is taken by a file or directory.
+/// and goes up while the name is taken by a file or directory, or a search
+/// for it fails (at most 32767 names are tried: the caller creates the file
+/// exclusively all the same).
 Text MakeTempName(SharedEnv& ctx, const Text& dir, const Text& ext);
 
 }  // namespace qz

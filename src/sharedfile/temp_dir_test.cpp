@@ -37,6 +37,10 @@ TEST(TempDir, NamesSkipThoseInUse) {
             env.Path("~qz" + std::to_string(n + 2) + ".tmp"));
   env.ctx.shared.temp_dir = env.Path("");
   EXPECT_EQ(MakeTempName(env.ctx, "", ".tmp"), env.Path("~qz" + std::to_string(n + 2) + ".tmp"));
+  // A search that fails cannot tell the name is free: the next one is taken
+  // (the third search is the one for the free name).
+  env.fs.FailNth(FsOp::kFind, 3, dos::kGeneralFailure);
+  EXPECT_EQ(MakeTempName(env.ctx, "", ".tmp"), env.Path("~qz" + std::to_string(n + 3) + ".tmp"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "copy/checked_search.h"
 #include "platform/file_queries.h"
 #include "text/cp852.h"
 #include "text/format.h"
@@ -12,6 +13,7 @@
 #include "text/record_moves.h"
 #include "transfer/firm_files.h"
 #include "transfer/transfer_context.h"
+#include "ui/log_answer.h"
 #include "ui/message_box.h"
 
 namespace qz {
@@ -57,11 +59,9 @@ bool AskUse2019(TransferContext& ctx) {
   ctx.log.Line("Występują dane ROCZNE za rok 2018 i 2019 !"_cp);
   ctx.log.Line("Wybierz z których skrzystać :"_cp);
   ctx.log.Write(" B-2018 N-2019, A-wszyskie następne na N  (B/N/A) ? "_cp);
-  char answer = 0;
-  while (answer == 0) {
-    char c = static_cast<char>(UpCaseKey(ctx.log.WaitKey()));
-    if (c == 'B' || c == 'N' || c == 'A') answer = c;
-  }
+  char answer = AskLogKey(ctx.log, {{'B', "dane roku 2018"},
+                                    {'N', "dane roku 2019"},
+                                    {'A', "dane roku 2019, także w następnych firmach"_cp}});
   ctx.log.Line("");
   ctx.log.Line(" - wybrano: "_cp + Text(1, answer));
   ctx.log.SetColour(7);
@@ -152,19 +152,26 @@ void BuildAnnualRecord(int index, AnnualSource source, ConstBytes in, Bytes out)
 }
 
 void ConvertAnnualSettings(TransferContext& ctx) {
-  ctx.firm.firm_source_path.clear();
+  // The firm's old directory, for its description file: known whether or
+  // not the settings can be read, so that one failure does not also leave
+  // the description without its path.
+  ctx.firm.firm_source_path = ctx.firm.source_dir.substr(0, 40);
   ctx.log.SetColour(log_colour::kCopying);
   ctx.log.Line("Konwersja danych ROCZNYCH ustawień firmy "_cp);
   ctx.log.SetColour(7);
 
   Text file2018 = SourceFile(ctx, "2018_ROK.REK");
   Text file2019 = SourceFile(ctx, "2019_ROK.REK");
-  bool has2018 = FileSizeOf(ctx.fs, file2018) > 0;
-  bool has2019 = FileSizeOf(ctx.fs, file2019) > 0;
+  uint32_t size2018 = 0;
+  uint32_t size2019 = 0;
+  if (!CheckedFileSize(ctx, file2018, &size2018) || !CheckedFileSize(ctx, file2019, &size2019)) {
+    return;
+  }
+  bool has2018 = size2018 > 0;
+  bool has2019 = size2019 > 0;
   if (!has2018 && !has2019) {
-    ctx.log.SetColour(log_colour::kError);
-    ctx.log.Line("Brak danych nnnnROK.REK danych za 2018 i 2019 !"_cp);
-    ctx.log.SetColour(7);
+    ctx.log.ErrorLine("Brak danych nnnnROK.REK danych za 2018 i 2019 !"_cp, file2018);
+    ctx.log.SetColour(log_colour::kNormal);
     ctx.log.WaitKey();
     return;
   }
@@ -175,18 +182,17 @@ void ConvertAnnualSettings(TransferContext& ctx) {
   std::unique_ptr<File> src;
   if (ctx.fs.Open(use2019 ? file2019 : file2018, Access::kRead, Sharing::kDenyNone, &src) !=
       dos::kOk) {
-    ctx.log.SetColour(log_colour::kError);
-    ctx.log.Line("brak dostępu do danych za FirmaREK !"_cp);
-    ctx.log.SetColour(7);
+    ctx.log.ErrorLine("brak dostępu do danych za FirmaREK ! "_cp + (use2019 ? file2019 : file2018),
+                      use2019 ? file2019 : file2018);
+    ctx.log.SetColour(log_colour::kNormal);
     ctx.log.WaitKey();
     return;
   }
   Text target = TargetFile(ctx, "2019_ROK.REK");
   std::unique_ptr<File> dst;
   if (ctx.fs.Create(target, &dst) != dos::kOk) {
-    ctx.log.SetColour(log_colour::kError);
-    ctx.log.Line("brak dostępu do danych FirmaREK za 2019 !"_cp);
-    ctx.log.SetColour(7);
+    ctx.log.ErrorLine("brak dostępu do danych FirmaREK za 2019 ! "_cp + target, target);
+    ctx.log.SetColour(log_colour::kNormal);
     src->Close();
     ctx.log.WaitKey();
     return;
@@ -202,7 +208,6 @@ void ConvertAnnualSettings(TransferContext& ctx) {
       break;
     }
     if (index == 1) {
-      ctx.firm.firm_source_path = ctx.firm.source_dir.substr(0, 40);
       BuildRecord1(ctx, source, in, out);
     } else {
       BuildAnnualRecord(index, source, in, out);
@@ -213,13 +218,16 @@ void ConvertAnnualSettings(TransferContext& ctx) {
   // Settings that did not reach the disk whole are a failed write as well.
   if (dst->Close() != dos::kOk && step == Step::kOk) step = Step::kWriteFailed;
   if (step != Step::kOk) {
-    ctx.log.Line(step == Step::kReadFailed ? "Błąd odczytu danych z 2018"_cp
-                                           : "Błąd zapisu danych do 2019"_cp);
+    const Text& file = step == Step::kReadFailed ? (use2019 ? file2019 : file2018) : target;
+    ctx.log.ErrorLine(step == Step::kReadFailed ? "Błąd odczytu danych z 2018 "_cp + file
+                                                : "Błąd zapisu danych do 2019 "_cp + file,
+                      file);
     // A half-built settings file must not pass for a converted one.
     ctx.fs.Remove(target);
     ctx.log.WaitKey();
     return;
   }
+  ++ctx.copy_env.copy.tally.converted;
   ctx.log.SlowPause();
   ctx.log.Line("Utworzono dane w 2019"_cp);
 }

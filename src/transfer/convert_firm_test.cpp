@@ -295,11 +295,15 @@ TEST(ConvertFirmRun, FailingItemsStillEnterTheFirm) {
   // The firm description is left out: a description that cannot be written
   // stops the whole run by design.
   run.ctx.run.options.firm_items = 0xFFFE;
-  // The new year marker is the first file made; everything after it fails.
-  run.env.fs.FailFrom(FsOp::kCreate, 2, dos::kAccessDenied);
-  EXPECT_TRUE(ConvertFirm(run.ctx, "F1"));
+  // The unfinished mark and the new year marker are the first files made;
+  // everything after them fails, and the firm's errors are counted.
+  run.env.fs.FailFrom(FsOp::kCreate, 3, dos::kAccessDenied);
+  FirmConversion done = ConvertFirm(run.ctx, "F1");
+  EXPECT_TRUE(done);
+  EXPECT_GT(done.errors, 5);
   run.env.fs.Clear();
   EXPECT_TRUE(run.office.NewExists("F1", "_qz_rur.rek"));
+  EXPECT_TRUE(run.office.NewExists("F1", "QZ18-19.NDK"));
   EXPECT_FALSE(run.office.NewExists("F1", "BAZA_PP8.REK"));
   EXPECT_GT(run.console.answers(), 5);
 }

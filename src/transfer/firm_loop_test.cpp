@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "run/context.h"
 #include "support/fixture.h"
 #include "support/test_env.h"
+#include "ui/run_gate.h"
 
 namespace qz {
 namespace {
@@ -80,6 +82,71 @@ TEST_F(LoopTest, ChosenFirmsThatConvertEnterTheNewListInKeyOrder) {
   EXPECT_TRUE(office.NewExists("F2", "FIRMATXT.INI"));
   EXPECT_FALSE(env.Exists("new/F4"));
   EXPECT_FALSE(env.Exists("new/F5"));
+}
+
+TEST_F(LoopTest, EveryFirmOfTheListHasItsOutcomeAndTheProgressShowsTheFirms) {
+  RunFirmTransfers(ctx, ChooseThree);
+  const FirmOutcomes& o = ctx.firms.outcomes;
+  EXPECT_EQ(o.carried, (std::vector<Text>{"Zeta (F1)", "Alfa (F2)"}));
+  EXPECT_EQ(o.unfinished, std::vector<Text>{"Beta (F3)"});
+  EXPECT_EQ(o.not_chosen, (std::vector<Text>{"Gamma (F4)", "Delta (F5)"}));
+  EXPECT_TRUE(o.not_reached.empty());
+  EXPECT_TRUE(o.in_hand.empty());
+  EXPECT_EQ(ctx.progress.Percent(), 100);
+  EXPECT_NE(ctx.console.screen().title().find(" - firma 3 / 3, 100%"), Text::npos);
+}
+
+/// A console on which Esc is typed, while the run works, once `when` holds;
+/// the stop question is answered "T" and every other wait with Enter.
+class StopConsole : public HeadlessConsole {
+ public:
+  explicit StopConsole(std::function<bool()> when) : when_(std::move(when)) {}
+  bool InputPending() override {
+    if (!fired_ && when_()) {
+      fired_ = true;
+      TypeAhead("Esc");
+      Type("T");
+    }
+    return HeadlessConsole::InputPending();
+  }
+  void WaitForInput(int ms) override {
+    if (pending() == 0) Type("Enter");
+    HeadlessConsole::WaitForInput(ms);
+  }
+  bool fired() const { return fired_; }
+
+ private:
+  std::function<bool()> when_;
+  bool fired_ = false;
+};
+
+TEST_F(LoopTest, AStopInTheMiddleOfAFirmLeavesItUnfinishedAndOutOfTheList) {
+  // Firms F1, F2 and F4 chosen; Esc while F2's description is being written.
+  StopConsole stop([this] { return office.NewExists("F2", "_qz_rur.rek"); });
+  Platform p{env.fs, stop, env.clock, env.process};
+  Context c{p};
+  c.run.paths = ctx.run.paths;
+  c.run.options = ctx.run.options;
+  c.gate.Open();
+  EXPECT_THROW(RunFirmTransfers(c, [](FirmsEnv& f, FirmTable& table) {
+                 DetectFirms(f, table);
+                 for (int32_t i = 1; i <= table.count(); ++i) {
+                   Text dir = FirmDir(FirmAt(table, i)->record);
+                   FirmAt(table, i)->selected = dir != "F3" && dir != "F5";
+                 }
+                 return true;
+               }),
+               RunStopped);
+  ASSERT_TRUE(stop.fired());
+  EXPECT_EQ(NewList(), std::vector<Text>{"Zeta/F1/z"});
+  const FirmOutcomes& o = c.firms.outcomes;
+  EXPECT_EQ(o.carried, std::vector<Text>{"Zeta (F1)"});
+  EXPECT_EQ(o.unfinished, std::vector<Text>{"Alfa (F2)"});
+  EXPECT_EQ(o.not_reached, std::vector<Text>{"Gamma (F4)"});
+  EXPECT_TRUE(o.in_hand.empty());
+  // The firm in hand stopped between two files: what it wrote is whole.
+  EXPECT_EQ(env.ReadFile("new/F2/_qz_rur.rek").size(), 256u);
+  EXPECT_FALSE(env.Exists("new/F4"));
 }
 
 TEST_F(LoopTest, FirmsAreAddedToAnExistingListAfterEqualKeys) {

@@ -1,5 +1,6 @@
 #include "transfer/global_data.h"
 
+#include "copy/checked_search.h"
 #include "copy/file_copy.h"
 #include "copy/record_copy.h"
 #include "platform/exit_request.h"
@@ -26,7 +27,7 @@ Text TargetFile(const TransferContext& ctx, const Text& name) {
 
 // The error box of the stage: two centred lines, the second a directory.
 void DirectoryBox(TransferContext& ctx, const Text& what, const Text& dir) {
-  ErrorBox(ctx.ui, BoxText({Centred(what), Centred(dir)}));
+  ErrorBox(ctx.ui, BoxText({Centred(what), NameLine(dir)}));
 }
 
 // Both address bases share one converter; the mode tells their records apart.
@@ -66,7 +67,9 @@ void RunItems(TransferContext& ctx) {
   item(kPayroll, "Globale ustawienia wynagrodzen", [&] {
     // The old installation's own 2019 settings win whenever they hold data.
     Text src = SourceFile(ctx, "2019_lp.cc");
-    if (FileSizeOf(ctx.fs, src) == 0) src = SourceFile(ctx, "2018_lp.cc");
+    uint32_t size = 0;
+    if (!CheckedFileSize(ctx, src, &size)) return;
+    if (size == 0) src = SourceFile(ctx, "2018_lp.cc");
     CopyRecords(ctx, src, TargetFile(ctx, "2019_lp2.cc"), 2048,
                 ConvertPayrollSettings);
   });
@@ -105,7 +108,12 @@ void TransferGlobalData(TransferContext& ctx) {
   // Without the old program directory there is nothing to carry; the firms
   // can still be carried, so the stage is skipped rather than the run.
   const Text source = SourceProgramPath(ctx);
-  if (!DirExists(ctx.fs, source)) {
+  bool source_exists = false;
+  if (!CheckedDirExists(ctx, source, &source_exists)) {
+    ctx.ui.RestoreTextWindow(saved_window);
+    return;
+  }
+  if (!source_exists) {
     DirectoryBox(ctx, "Brak katalogu zródłowego"_cp, source);
     ctx.log.Line("Brak katalogu zródłowego "_cp + source);
     ctx.ui.RestoreTextWindow(saved_window);
@@ -113,7 +121,13 @@ void TransferGlobalData(TransferContext& ctx) {
   }
 
   const Text target = TargetProgramPath(ctx);
-  if (!DirExists(ctx.fs, target) && ctx.fs.MakeDir(target) != 0) {
+  int made = ctx.fs.MakeDir(target);
+  if (made == dos::kFileExists) {
+    bool is_dir = false;
+    made = FindDir(ctx.fs, target, &is_dir);
+    if (made == dos::kOk && !is_dir) made = dos::kFileExists;
+  }
+  if (made != dos::kOk) {
     DirectoryBox(ctx, "Utworzenia katalogu", target);
     throw ExitRequest{1};
   }

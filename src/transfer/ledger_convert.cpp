@@ -1,5 +1,6 @@
 #include "transfer/ledger_convert.h"
 
+#include "copy/checked_search.h"
 #include "platform/clock.h"
 #include "platform/file_queries.h"
 #include "text/cp852.h"
@@ -41,15 +42,19 @@ Text PadNotCut(Text text, std::size_t len) {
 
 }  // namespace
 
-void StartLedgerFile(TransferContext& ctx, const Text& target, uint16_t rec_size,
+bool StartLedgerFile(TransferContext& ctx, const Text& target, uint16_t rec_size,
                      bool append_to_target) {
   // Converted entries are numbered in the order they are written to their
   // target file. The number left by the last record copy would give every
   // entry of the run the same number, so each target file gets its own
   // sequence, continuing after the entries already there when appending.
   uint32_t existing = 0;
-  if (append_to_target && rec_size != 0) existing = FileSizeOf(ctx.fs, target) / rec_size;
+  if (append_to_target && !ctx.copy_env.copy.replace_targets && rec_size != 0) {
+    if (!CheckedFileSize(ctx, target, &existing)) return false;
+    existing /= rec_size;
+  }
   ctx.staff.next_ledger_entry = existing + 1;
+  return true;
 }
 
 bool ConvertLedgerEntry(TransferContext& ctx, ConstBytes in, Bytes out) {

@@ -14,8 +14,9 @@ struct TransferContext;
 /// `target` (records of `rec_size` bytes); `append_to_target` as the record
 /// copier is told for that month. Entries are numbered 1, 2, 3, ... in the order
 /// written; when the converted entries are appended to an existing target,
-/// numbering continues after the entries already in it.
-void StartLedgerFile(TransferContext& ctx, const Text& target, uint16_t rec_size,
+/// numbering continues after the entries already in it. False when the
+/// search for the target failed (reported): the month is then skipped.
+bool StartLedgerFile(TransferContext& ctx, const Text& target, uint16_t rec_size,
                      bool append_to_target);
 
 /// Transfer item 26, "2019K880.<m>" -> "2019K990.<m>", 400 -> 1024 bytes

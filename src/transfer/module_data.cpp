@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "copy/checked_search.h"
 #include "copy/file_copy.h"
 #include "copy/record_copy.h"
 #include "platform/file_queries.h"
@@ -55,12 +56,20 @@ void CopyFolderGroup(TransferContext& ctx, const Text& pattern, uint16_t rec_siz
   Text source_folder = SourceFile(ctx, folder);
   Text target_folder = TargetFile(ctx, folder);
   std::vector<DirEntry> found;
-  if (ctx.fs.Find(source_folder + kPathSep + pattern, attr::kAnyFile, &found) != dos::kOk) return;
+  if (!CheckedFind(ctx, source_folder + kPathSep + pattern, attr::kAnyFile, &found)) return;
   for (const DirEntry& e : found) {
     if (e.attributes & attr::kDirectory) continue;
     if (*folder_pending) {
-      if (!DirExists(ctx.fs, target_folder) && ctx.fs.MakeDir(target_folder) != dos::kOk) {
-        ctx.log.Line("Błąd utworzenia folderu "_cp + target_folder);
+      // An existing folder is used as it is; one that is not there and
+      // cannot be made ends the group.
+      int err = ctx.fs.MakeDir(target_folder);
+      if (err == dos::kFileExists) {
+        bool is_dir = false;
+        err = FindDir(ctx.fs, target_folder, &is_dir);
+        if (err == dos::kOk && !is_dir) err = dos::kFileExists;
+      }
+      if (err != dos::kOk) {
+        ctx.log.ErrorLine("Błąd utworzenia folderu "_cp + target_folder, target_folder);
         return;
       }
       *folder_pending = false;
@@ -116,19 +125,32 @@ bool MileageWyjTextHook(Bytes rec) {
 }
 
 void CopyAssetBases(TransferContext& ctx) {
+  // The further bases are known only from this list: when it cannot be
+  // read, that is said, since the bases it names are then not carried.
   Text list = SourceFile(ctx, "stbazy.rek");
-  if (FileSizeOf(ctx.fs, list) == 0) return;
+  uint32_t list_size = 0;
+  if (!CheckedFileSize(ctx, list, &list_size) || list_size == 0) return;
   std::unique_ptr<File> f;
-  if (ctx.fs.Open(list, Access::kRead, Sharing::kDenyNone, &f) != dos::kOk) return;
+  if (ctx.fs.Open(list, Access::kRead, Sharing::kDenyNone, &f) != dos::kOk) {
+    ctx.log.ErrorLine("Błąd otwarcia pliku "_cp + list);
+    ctx.log.WaitKey();
+    return;
+  }
   uint64_t size = 0;
   if (f->Size(&size) != dos::kOk) {
     f->Close();
+    ctx.log.ErrorLine("Błąd odczytu danych z pliku "_cp + list);
+    ctx.log.WaitKey();
     return;
   }
   std::vector<uint8_t> rec(kAssetBaseListSize);
   for (uint64_t i = 0; i < size / kAssetBaseListSize; ++i) {
     std::size_t got = 0;
-    if (f->Read(rec.data(), rec.size(), &got) != dos::kOk || got != rec.size()) break;
+    if (f->Read(rec.data(), rec.size(), &got) != dos::kOk || got != rec.size()) {
+      ctx.log.ErrorLine("Błąd odczytu danych z pliku "_cp + list);
+      ctx.log.WaitKey();
+      break;
+    }
     Text base = GetText(rec, kAssetBaseNameOffset, kAssetBaseNameMax);
     if (UpperPL(base) == "SRODKI") continue;
     // The name becomes a file name: it must not lead outside the firm's

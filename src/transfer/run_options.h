@@ -41,7 +41,8 @@ struct RunOptions {
 struct RunSettings {
   YearPaths paths;
   RunOptions options;
-  /// `ExtraFileList`: names (at most 25 characters) from the list file, in order.
+  /// `ExtraFileList`: the lines of the list file, in order (names of at most
+  /// 25 characters; a longer line is kept whole, to be refused when used).
   std::vector<Text> extra_files;
 };
 

@@ -1,16 +1,19 @@
 #include "transfer/staff_question.h"
 
+#include "text/cp852.h"
 #include "text/text_pass.h"
 #include "transfer/transfer_context.h"
+#include "ui/log_answer.h"
 
 namespace qz {
 
 char AskStaffKey(TransferContext& ctx, std::string_view answers) {
-  for (;;) {
-    auto c = static_cast<char>(ctx.log.WaitKey());
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != 0 && answers.find(c) != std::string_view::npos) return c;
+  if (answers.find('W') != std::string_view::npos) {
+    return AskLogKey(ctx.log, {{'T', "tak"},
+                               {'N', "nie"},
+                               {'W', "tak, i następne osoby tej firmy bez pytania"_cp}});
   }
+  return AskLogKey(ctx.log, {{'T', "tak"}, {'N', "nie"}});
 }
 
 void LogPerson(TransferContext& ctx, TextView label, const Text& surname, const Text& first_name) {

@@ -9,9 +9,9 @@ namespace qz {
 
 struct TransferContext;
 
-/// Waits in the progress log for one of the answer letters `answers`
-/// (upper-case ASCII), accepted in either case; other keys are ignored.
-/// Returns the upper-case letter.
+/// Waits in the progress log for "T" or "N" (and "W" when `answers` holds
+/// it), accepted in either case; other keys are ignored. The answer is
+/// shown after the question. Returns the upper-case letter.
 char AskStaffKey(TransferContext& ctx, std::string_view answers);
 
 /// The person line of the staff files, without a line end: `label` in the

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "copy/checked_search.h"
+#include "copy/copy_support.h"
 #include "copy/file_copy.h"
 #include "copy/record_copy.h"
 #include "firmdesc/firm_description.h"
@@ -71,6 +73,7 @@ std::function<void(TransferContext&)> Named(Text name) {
 std::function<void(TransferContext&)> TaxForm(Text name2019, Text name2018, TransferConverter conv) {
   return [name2019, name2018, conv](TransferContext& ctx) {
     Text src = ChooseYearSource(ctx, name2019, name2018);
+    if (src.empty()) return;
     ConvertRecords(ctx, src, TargetFile(ctx, name2019), 13952, 13952,
                    [&ctx, conv](ConstBytes in, Bytes out) { return conv(ctx, in, out); });
   };
@@ -93,7 +96,11 @@ void CopyExtraFiles(TransferContext& ctx) {
 
 void ConvertPayrollItem(TransferContext& ctx) {
   Text src = SourceFile(ctx, "2019_lp.cc");
-  if (!ctx.firm.use_2019_settings || FileSizeOf(ctx.fs, src) == 0) {
+  if (ctx.firm.use_2019_settings) {
+    uint32_t size = 0;
+    if (!CheckedFileSize(ctx, src, &size)) return;
+    if (size == 0) src = SourceFile(ctx, "2018_lp.cc");
+  } else {
     src = SourceFile(ctx, "2018_lp.cc");
   }
   CopyRecords(ctx, src, TargetFile(ctx, "2019_lp2.cc"), 2048,
@@ -110,6 +117,7 @@ void CheckContracts(TransferContext& ctx) {
 void CarryFirmDescriptionItem(TransferContext& ctx) {
   CarryFirmDescription(ctx, SourceFile(ctx, "FIRMATXT.INI"), TargetFile(ctx, "FIRMATXT.INI"),
                        ctx.firm.firm_source_path);
+  ++ctx.copy_env.copy.tally.converted;
   const FirmState& firm = ctx.firm;
   if (firm.firm_source_path.empty() || firm.source_dir.size() <= firm.firm_source_path.size()) {
     return;
@@ -203,6 +211,8 @@ bool ItemEnabled(const TransferContext& ctx, const TransferItem& item) {
 
 void RunTransferItem(TransferContext& ctx, const TransferItem& item) {
   if (!ItemEnabled(ctx, item)) return;
+  // Items that write their files themselves start between two files too.
+  copy_detail::BetweenFiles(ctx.copy_env);
   if (!item.label.empty()) {
     if (item.line_end) {
       ctx.log.Line(item.label);
@@ -215,7 +225,9 @@ void RunTransferItem(TransferContext& ctx, const TransferItem& item) {
 
 Text ChooseYearSource(TransferContext& ctx, const Text& name2019, const Text& name2018) {
   Text src2019 = SourceFile(ctx, name2019);
-  if (FileSizeOf(ctx.fs, src2019) == 0) return SourceFile(ctx, name2018);
+  uint32_t size = 0;
+  if (!CheckedFileSize(ctx, src2019, &size)) return Text();
+  if (size == 0) return SourceFile(ctx, name2018);
   if (ctx.firm.use_2019_settings || AskOverwrite(ctx, name2019)) return src2019;
   return SourceFile(ctx, name2018);
 }
@@ -226,23 +238,31 @@ void ConvertLedgerMonths(TransferContext& ctx) {
     const bool append = (m == 1);
     Text month = MonthName(m);
     Text suffix = Text(".").append(IntToText(m));
+    // A month is hidden in the old installation only once it is in the new
+    // one: hiding one whose conversion failed would leave it usable in
+    // neither.
     Text ledger = SourceFile(ctx, "2019K880" + suffix);
-    if (FileSizeOf(ctx.fs, ledger) > 0) {
+    uint32_t size = 0;
+    if (CheckedFileSize(ctx, ledger, &size) && size > 0) {
       ctx.log.Line("Konwertuję zapisy : "_cp + month);
       Text target = TargetFile(ctx, "2019K990" + suffix);
-      StartLedgerFile(ctx, target, 1024, append);
-      ConvertRecords(
-          ctx, ledger, target, 400, 1024,
-          [&ctx](ConstBytes in, Bytes out) { return ConvertLedgerEntry(ctx, in, out); }, append);
-      HideConvertedFile(ctx, ledger);
+      if (StartLedgerFile(ctx, target, 1024, append) &&
+          ConvertRecords(
+              ctx, ledger, target, 400, 1024,
+              [&ctx](ConstBytes in, Bytes out) { return ConvertLedgerEntry(ctx, in, out); },
+              append)) {
+        HideConvertedFile(ctx, ledger);
+      }
     }
     Text repayment = SourceFile(ctx, "2019SP" + suffix);
-    if (FileSizeOf(ctx.fs, repayment) > 0) {
+    if (CheckedFileSize(ctx, repayment, &size) && size > 0) {
       ctx.log.Line("Konwertuję spłaty : "_cp + month);
-      ConvertRecords(
-          ctx, repayment, TargetFile(ctx, "2019SP" + suffix), 48, 48,
-          [&ctx](ConstBytes in, Bytes out) { return ConvertRepayment(ctx, in, out); }, append);
-      HideConvertedFile(ctx, repayment);
+      if (ConvertRecords(
+              ctx, repayment, TargetFile(ctx, "2019SP" + suffix), 48, 48,
+              [&ctx](ConstBytes in, Bytes out) { return ConvertRepayment(ctx, in, out); },
+              append)) {
+        HideConvertedFile(ctx, repayment);
+      }
     }
   }
 }

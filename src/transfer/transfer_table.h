@@ -42,7 +42,8 @@ void RunTransferItem(TransferContext& ctx, const TransferItem& item);
 
 /// The PID-5 / PIT-28 source rule: the old 2019 file (`name2019`) when it has
 /// data and the 2019 settings are used or the user keeps it at the overwrite
-/// question, else the old 2018 file. Returns the full source path.
+/// question, else the old 2018 file. Returns the full source path, or an
+/// empty text when the search for the 2019 file failed (it is reported).
 Text ChooseYearSource(TransferContext& ctx, const Text& name2019, const Text& name2018);
 
 /// The ledger entries and repayments of every month already entered for

@@ -8,6 +8,12 @@ Text Centred(TextView line, int width) {
   return Text(static_cast<std::size_t>(pad), ' ') + Text(line);
 }
 
+Text NameLine(TextView name, int width) {
+  if (static_cast<int>(name.size()) <= width) return Centred(name, width);
+  std::size_t keep = width > 3 ? static_cast<std::size_t>(width - 3) : 0;
+  return "..." + Text(name.substr(name.size() - keep));
+}
+
 Text BoxText(std::initializer_list<Text> lines) {
   Text out;
   bool first = true;

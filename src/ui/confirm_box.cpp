@@ -87,6 +87,7 @@ bool ConfirmBox(Ui& ui, int x, int y, const Text& text, bool default_yes) {
   }
   hints.Close();
   ui.CloseBox(window);
+  if (RunObserver* observer = ui.observer()) observer->Box(Text(), text, answer ? "Tak" : "Nie");
   return answer;
 }
 

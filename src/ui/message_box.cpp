@@ -32,6 +32,16 @@ Text TitleOf(uint16_t kind) {
   }
 }
 
+// The answer of a box in words, for the run's record.
+Text AnswerOf(uint16_t result, uint16_t kind) {
+  switch (result) {
+    case cmd::kYes: return "Tak";
+    case cmd::kNo: return "Nie";
+    case cmd::kOk: return "OK";
+    default: return (kind & box::kCancelButton) != 0 ? "Porzuć"_cp : "Esc";
+  }
+}
+
 }  // namespace
 
 uint16_t MessageBox(Ui& ui, int x, int y, int width, int height, const Text& text,
@@ -75,6 +85,10 @@ uint16_t MessageBox(Ui& ui, int x, int y, int width, int height, const Text& tex
     }
   }
   ui.colours() = saved;
+  if (RunObserver* observer = ui.observer()) {
+    observer->Box(TitleOf(kind), text, AnswerOf(result, kind));
+    if ((kind & 0x0F) == box::kError) observer->Error(text, Text());
+  }
   return result;
 }
 
@@ -118,6 +132,11 @@ uint16_t InputBox(Ui& ui, const Text& text, Text* value, bool masked) {
     result = cmd::kCancel;
   }
   ui.ResetInputBoxWidth();
+  if (RunObserver* observer = ui.observer()) {
+    Text given = masked ? Text(value->size(), '*') : *value;
+    observer->Box(Text(), text,
+                  "\"" + given + "\" (" + (result == cmd::kOk ? "Enter" : "Esc") + ")");
+  }
   return result;
 }
 

@@ -137,10 +137,13 @@ bool Ui::NextRecord(InputRecord* record) {
 
 void Ui::GetEvent(UiEvent* event) {
   Console& console = platform_.console;
+  bool told = false;
   for (;;) {
     ClearEvent(event);
     InputRecord record;
     if (!NextRecord(&record)) {
+      if (!told && observer_ != nullptr) observer_->BeforeWait();
+      told = true;
       console.WaitForInput(kIdleWaitMs);
       RunClock();
       continue;
@@ -148,7 +151,7 @@ void Ui::GetEvent(UiEvent* event) {
     if (record.kind == InputRecord::Kind::kKey) {
       uint16_t code = record.key.code;
       if (code == 0x1709) code = key::kIns;
-      if (code == 0x1011) code = key::kEsc;
+      if (code == 0x1011 || code == key::kCtrlC) code = key::kEsc;
       // The input line that takes the paste reads the system clipboard; the
       // input lines' own clipboard (Ctrl+K, Ctrl+W) is not touched.
       if (code == key::kIns && record.key.shift == kShiftNum) code = key::kPaste;

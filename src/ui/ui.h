@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "ui/colours.h"
+#include "ui/run_observer.h"
 #include "ui/ui_event.h"
 #include "ui/window.h"
 
@@ -82,7 +83,8 @@ class Ui {
 
   // ---- Events ----
   /// Waits for a key, a mouse press or a hint-bar command. While idle it
-  /// waits 64 ms at a time and keeps the clock on row 1 running.
+  /// waits 64 ms at a time and keeps the clock on row 1 running. Ctrl+C,
+  /// which a terminal would take as an interrupt, is Esc here.
   void GetEvent(UiEvent* event);
   /// Discards the keys typed ahead (before a box is shown).
   void FlushKeys();
@@ -112,6 +114,12 @@ class Ui {
   void Beep(int frequency, int units);
   void ErrorBeep() { Beep(500, 6); }
 
+  // ---- The run's record ----
+  /// Receives the boxes' texts and answers, and is told before the program
+  /// waits for input; null for none.
+  RunObserver* observer() const { return observer_; }
+  void set_observer(RunObserver* observer) { observer_ = observer; }
+
   // ---- Text window of plain writes and scrolling ----
   /// Sets the text window to (x1, y1)-(x2, y2) and returns the previous one.
   std::array<uint8_t, 4> SaveTextWindow(int x1, int y1, int x2, int y2);
@@ -136,6 +144,7 @@ class Ui {
   std::array<uint8_t, 4> text_window_ = {1, 1, 80, 25};
   std::deque<InputRecord> held_;  // keys read past while dropping mouse records
   int clock_second_ = -1;
+  RunObserver* observer_ = nullptr;
 };
 
 }  // namespace qz

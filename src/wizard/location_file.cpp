@@ -3,14 +3,17 @@
 #include <memory>
 
 #include "copy/text_file.h"
+#include "platform/exit_request.h"
+#include "platform/file_queries.h"
 #include "text/cp852.h"
+#include "ui/box_text.h"
+#include "ui/message_box.h"
 #include "wizard/wizard_context.h"
 
 namespace qz {
 
 namespace {
 
-constexpr std::size_t kExtraFileNameMax = 25;
 // Lines of the location file are read whole: a remembered directory is
 // never cut (this bound only keeps a damaged file from filling memory).
 constexpr std::size_t kLocationLineMax = 64 * 1024;
@@ -33,14 +36,25 @@ Text ExtraFileListName(const YearPaths& paths) { return paths.program_base + ".L
 Text LocationFileName(const YearPaths& paths) { return paths.program_base + ".PTH"; }
 
 void ReadExtraFileList(WizardContext& ctx) {
+  const Text name = ExtraFileListName(ctx.run.paths);
   std::unique_ptr<TextReader> reader;
-  if (TextReader::Open(ctx.fs, ExtraFileListName(ctx.run.paths), &reader) != dos::kOk) return;
-  Text line;
-  // A read error repeats on every later call, so it ends the loop too.
-  while (reader->ReadLine(&line) == dos::kOk) {
-    ctx.run.extra_files.push_back(line.substr(0, kExtraFileNameMax));
+  int err = TextReader::Open(ctx.fs, name, &reader);
+  if (IsNotFound(err)) return;
+  if (err == dos::kOk) {
+    Text line;
+    // A read error repeats on every later call, so it ends the loop too.
+    while ((err = reader->ReadLine(&line)) == dos::kOk) {
+      // Kept whole: a longer name is refused when the firms are carried, so
+      // that a cut name never copies another file.
+      ctx.run.extra_files.push_back(line);
+    }
+    reader->Close();
+    if (err == dos::kHandleEof) return;
   }
-  reader->Close();
+  // A list that is there but cannot be read would leave its files behind
+  // in silence: nothing has been written yet, so the run ends here.
+  ErrorBox(ctx.ui, BoxText({Centred("Błąd odczytu pliku"_cp), NameLine(name)}));
+  throw ExitRequest{1};
 }
 
 void ReadLocationFile(WizardContext& ctx) {

@@ -19,9 +19,10 @@ Text ExtraFileListName(const YearPaths& paths);
 /// The location file: `ProgramBase` + ".PTH".
 Text LocationFileName(const YearPaths& paths);
 
-/// Reads the list file into `ExtraFileList`: one name per line, cut to 25
-/// characters. A missing or unreadable file leaves the list as it is; a
-/// read error ends the reading.
+/// Reads the list file into `ExtraFileList`: one name per line, kept whole
+/// (a name longer than 25 characters is refused when it is used). A
+/// missing file leaves the list as it is; one that cannot be opened or read
+/// shows an error box naming it and ends the process with exit code 1.
 void ReadExtraFileList(WizardContext& ctx);
 
 /// Reads the location file: lines "RUR_2018=dir" and "RUR_2019=dir" set

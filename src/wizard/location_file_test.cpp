@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/exit_request.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
 
@@ -66,6 +67,9 @@ TEST_F(LocationFilesTest, OnlyTheTargetLineKeepsTheSourceDefault) {
   EXPECT_EQ(paths().target_root, "/nowy" + Text(1, kPathSep));
 }
 
+// Missing files change nothing; an unreadable location file neither (the
+// wizard shows what it would have held); an unreadable list file ends the
+// run (UnreadableListEndsTheRun).
 TEST_F(LocationFilesTest, MissingOrUnreadableFilesChangeNothing) {
   ReadLocationFile(env.ctx);
   ReadExtraFileList(env.ctx);
@@ -74,19 +78,16 @@ TEST_F(LocationFilesTest, MissingOrUnreadableFilesChangeNothing) {
   EXPECT_TRUE(env.ctx.run.extra_files.empty());
 
   env.WriteFile("BIN/qz18-19.PTH", "RUR_2018=/x\r\n");
-  env.WriteFile("BIN/qz18-19.LST", "A.DAT\r\n");
   env.fs.FailFrom(FsOp::kRead, 1, dos::kReadFault);  // a read error ends the reading
   ReadLocationFile(env.ctx);
-  ReadExtraFileList(env.ctx);
   EXPECT_EQ(paths().source_root, "/RUR_2018/");
-  EXPECT_TRUE(env.ctx.run.extra_files.empty());
 }
 
 TEST_F(LocationFilesTest, ExtraFileListLines) {
   std::string forty(40, 'n');
   env.WriteFile("BIN/qz18-19.LST", "A.DAT\r\n" + forty + "\r\n\r\n  spaced  \nlast\r\n\x1A");
   ReadExtraFileList(env.ctx);
-  std::vector<Text> want = {"A.DAT", Text(25, 'n'), "", "  spaced  ", "last"};
+  std::vector<Text> want = {"A.DAT", Text(40, 'n'), "", "  spaced  ", "last"};
   EXPECT_EQ(env.ctx.run.extra_files, want);
 
   env.ctx.run.extra_files.clear();
@@ -95,11 +96,32 @@ TEST_F(LocationFilesTest, ExtraFileListLines) {
   EXPECT_TRUE(env.ctx.run.extra_files.empty());
 }
 
-TEST_F(LocationFilesTest, LongLineIsCutNotSplit) {
+// A long line is kept (up to the line length the reader keeps) so that it
+// can be refused later rather than cut into another file's name.
+TEST_F(LocationFilesTest, LongLineIsKeptNotSplit) {
   env.WriteFile("BIN/qz18-19.LST", std::string(300, 'x') + "\r\nB.DAT\r\n");
   ReadExtraFileList(env.ctx);
-  std::vector<Text> want = {Text(25, 'x'), "B.DAT"};
+  std::vector<Text> want = {Text(255, 'x'), "B.DAT"};
   EXPECT_EQ(env.ctx.run.extra_files, want);
+}
+
+// A list that is there but cannot be read would leave its files behind in
+// silence: the run ends before anything is written.
+TEST_F(LocationFilesTest, UnreadableListEndsTheRun) {
+  for (FsOp op : {FsOp::kOpen, FsOp::kRead}) {
+    TestEnv e;
+    e.ctx.run.paths.program_base = e.Path("BIN/qz18-19");
+    e.WriteFile("BIN/qz18-19.LST", "A.DAT\r\n");
+    e.fs.FailNth(op, 1, dos::kAccessDenied);
+    e.console.Type("Enter");
+    try {
+      ReadExtraFileList(e.ctx);
+      ADD_FAILURE() << "the run should end";
+    } catch (const ExitRequest& x) {
+      EXPECT_EQ(x.code, 1);
+    }
+    EXPECT_EQ(e.console.pending(), 0u);
+  }
 }
 
 TEST_F(LocationFilesTest, WrittenFileIsReadBack) {

@@ -12,6 +12,7 @@
 #include "ui/message_box.h"
 #include "ui/push_button.h"
 #include "ui/radio_group.h"
+#include "wizard/choice_labels.h"
 #include "wizard/location_file.h"
 #include "wizard/wizard_context.h"
 
@@ -53,15 +54,13 @@ LocationsPage::LocationsPage(WizardContext& ctx)
                                  "zapisz ustawienie lokalizacji (w pliku qz18-19.PTH)"));
   Add(std::make_unique<RadioGroup>(
       NewLabel(4, 12, "Standard polskich znaków :"_cp), 4, 13,
-      Items({"Zachowaj standard PL z poprzedniego roku (domyślnie)"_cp}), &options.char_standard));
+      Items(CharStandardLabels()), &options.char_standard));
   Add(std::make_unique<CheckBox>(
       NewLabel(4, 14, "Dodatkowe opcje:"), 5, 15, &options.warn_open_december,
-      "informuj o nie zamkniętym grudniu i związaną z tym konsekwencją"_cp));
-  Add(std::make_unique<CheckBox>(nullptr, 5, 16, &options.slow_mode,
-                                 "pokazuj powoli szczegóły konwersji"_cp));
-  Add(std::make_unique<CheckBox>(
-      nullptr, 5, 17, &options.hide_converted,
-      "Zasłoń(~) w 2018 przekonwertowane pliki 2019K880.mm i 2019SP.nn"_cp));
+      WarnOpenDecemberLabel()));
+  Add(std::make_unique<CheckBox>(nullptr, 5, 16, &options.slow_mode, SlowModeLabel()));
+  Add(std::make_unique<CheckBox>(nullptr, 5, 17, &options.hide_converted,
+                                 HideConvertedLabel()));
   Add(std::make_unique<PushButton>(34, 19, 14, 1, "Poniechaj", cmd::kCancel));
   Add(std::make_unique<PushButton>(54, 19, 14, 1, "Dalej >>", cmd::kNext));
   SetHintBar(std::make_unique<HintBar>(ctx.ui, NewHint("PgDn-Dalej", key::kPgDn, cmd::kNext)));

@@ -32,7 +32,10 @@ void WizardPage::HandleEvent(UiEvent* event) {
 }
 
 std::unique_ptr<ChoiceItem> Items(std::initializer_list<Text> texts) {
-  std::vector<Text> list(texts);
+  return Items(std::vector<Text>(texts));
+}
+
+std::unique_ptr<ChoiceItem> Items(const std::vector<Text>& list) {
   std::unique_ptr<ChoiceItem> head;
   for (auto it = list.rbegin(); it != list.rend(); ++it) head = NewItem(*it, std::move(head));
   return head;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "text/text.h"
 #include "ui/choice_item.h"
@@ -36,6 +37,7 @@ class WizardPage : public DialogPage {
 
 /// The item list of a group, top to bottom.
 std::unique_ptr<ChoiceItem> Items(std::initializer_list<Text> texts);
+std::unique_ptr<ChoiceItem> Items(const std::vector<Text>& texts);
 
 /// The three buttons at the foot of pages 2 and 3: "<< Wstecz", "Poniechaj"
 /// and "Dalej >>", and the hint bar "PgUp-Wstecz", "PgDn-Dalej".

@@ -30,6 +30,11 @@ class OpenFileCounter : public FileSystem {
     Wrap(e, out);
     return e;
   }
+  int CreateNew(const Text& path, std::unique_ptr<File>* out) override {
+    int e = inner_.CreateNew(path, out);
+    Wrap(e, out);
+    return e;
+  }
   int Find(const Text& pattern, uint8_t attributes, std::vector<DirEntry>* out) override {
     return inner_.Find(pattern, attributes, out);
   }

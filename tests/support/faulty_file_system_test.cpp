@@ -76,6 +76,31 @@ TEST_F(FaultyFsTest, PathOperationsCanFail) {
   EXPECT_FALSE(env.Exists("z.txt"));
 }
 
+TEST_F(FaultyFsTest, AFailureCanBeAimedAtOneFile) {
+  env.WriteFile("old/a.rek", "aaaa");
+  env.WriteFile("old/b.rek", "bbbb");
+  fs.FailNth(FsOp::kRead, 2, dos::kReadFault, "B.REK");
+  std::unique_ptr<File> a, b;
+  ASSERT_EQ(fs.Open(env.Path("old/a.rek"), Access::kRead, Sharing::kDenyNone, &a), 0);
+  ASSERT_EQ(fs.Open(env.Path("old/b.rek"), Access::kRead, Sharing::kDenyNone, &b), 0);
+  char buf[2];
+  std::size_t got = 0;
+  EXPECT_EQ(a->Read(buf, 1, &got), 0);
+  EXPECT_EQ(b->Read(buf, 1, &got), 0);
+  EXPECT_EQ(a->Read(buf, 1, &got), 0);
+  EXPECT_EQ(b->Read(buf, 1, &got), dos::kReadFault);
+  EXPECT_EQ(fs.injected(), 1);
+  EXPECT_EQ(fs.last_injected_path(), env.Path("old/b.rek"));
+  EXPECT_EQ(fs.calls(FsOp::kRead), 4);
+  fs.FailNth(FsOp::kCreate, 1, dos::kFileExists, "new.rek");
+  EXPECT_EQ(fs.CreateNew(env.Path("other.rek"), &a), 0);
+  EXPECT_EQ(fs.CreateNew(env.Path("NEW.REK"), &a), dos::kFileExists);
+  fs.FailNth(FsOp::kRemove, 1, dos::kAccessDenied);
+  ASSERT_EQ(fs.MakeDir(env.Path("d")), 0);
+  EXPECT_EQ(fs.RemoveDir(env.Path("d")), dos::kAccessDenied);
+  EXPECT_EQ(fs.RemoveDir(env.Path("d")), 0);
+}
+
 TEST_F(FaultyFsTest, FailedLockAndFailedCloseStillLeaveTheFileUsable) {
   env.WriteFile("list.dat", "records");
   std::unique_ptr<File> f;

@@ -22,6 +22,9 @@ class NoSyncFileSystem : public FileSystem {
   int Create(const Text& path, std::unique_ptr<File>* out) override {
     return Wrap(inner_.Create(path, out), out);
   }
+  int CreateNew(const Text& path, std::unique_ptr<File>* out) override {
+    return Wrap(inner_.CreateNew(path, out), out);
+  }
   int Find(const Text& pattern, uint8_t attributes, std::vector<DirEntry>* out) override {
     return inner_.Find(pattern, attributes, out);
   }

@@ -1,0 +1,38 @@
+#include "firms/unfinished_firm.h"
+
+#include <memory>
+
+#include "sharedfile/file_mode.h"
+#include "text/cp852.h"
+
+namespace qz {
+
+namespace {
+
+Text MarkPath(const Text& firm_dir) { return firm_dir + kPathSep + kUnfinishedMarkName; }
+
+}  // namespace
+
+int MarkFirmUnfinished(FileSystem& fs, const Text& firm_dir) {
+  std::unique_ptr<File> f;
+  if (int err = fs.Create(MarkPath(firm_dir), &f)) return err;
+  const Text note = "Konwersja firmy przez qz18-19 nie została dokończona.\r\n"_cp;
+  // Only the file's name counts, and file systems that journal their
+  // directories keep names in the order they were made: a mark made before
+  // the firm's files is never lost while they survive, so it is not forced
+  // to the disk (that cost a disk commit per firm).
+  int err = f->Write(note.data(), note.size());
+  int close_err = f->Close();
+  return err != dos::kOk ? err : close_err;
+}
+
+int ClearFirmUnfinished(FileSystem& fs, const Text& firm_dir) {
+  int err = fs.Remove(MarkPath(firm_dir));
+  return err == dos::kFileNotFound ? dos::kOk : err;
+}
+
+int IsFirmUnfinished(FileSystem& fs, const Text& firm_dir, bool* unfinished) {
+  return LookUpName(fs, MarkPath(firm_dir), unfinished);
+}
+
+}  // namespace qz
