@@ -355,6 +355,9 @@ TEST_F(FsContractTest, LocksExcludeOtherOpenersAndNeverWait) {
 }
 
 TEST_F(FsContractTest, LockedRangesKeepOtherOpenersFromChangingTheFile) {
+  // Windows refuses writes into a range another handle has locked; wine
+  // keeps its locks only between lockers.
+  if (UnderWine()) GTEST_SKIP() << "wine does not refuse writes into locked ranges";
   env.WriteFile("target.rek", "keep me");
   const Text path = env.Path("target.rek");
   std::unique_ptr<File> holder, writer, created;

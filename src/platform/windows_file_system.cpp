@@ -380,6 +380,19 @@ int WindowsFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
   return dos::kOk;
 }
 
+int WindowsFileSystem::CreateNew(const Text& path, std::unique_ptr<File>* out) {
+  out->reset();
+  std::wstring native;
+  if (int e = NativePath(path, &native)) return e;
+  // CREATE_NEW settles a race with another creator of the same name; the
+  // system compares names without regard to case itself.
+  HANDLE h = ::CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return LastDos(true);
+  return Wrap(h, Access::kReadWrite, out);
+}
+
 int WindowsFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<DirEntry>* out) {
   out->clear();
   // No name holds a control character: such a pattern is badly formed.

@@ -22,6 +22,7 @@ class WindowsFileSystem : public FileSystem {
  public:
   int Open(const Text& path, Access access, Sharing sharing, std::unique_ptr<File>* out) override;
   int Create(const Text& path, std::unique_ptr<File>* out) override;
+  int CreateNew(const Text& path, std::unique_ptr<File>* out) override;
   int Find(const Text& pattern, uint8_t attributes, std::vector<DirEntry>* out) override;
   int Rename(const Text& from, const Text& to) override;
   int Remove(const Text& path) override;

@@ -204,7 +204,7 @@ TEST(ConvertFirmPaths, LongOldDirectoryIsWrittenCutToPath2018WithAWarning) {
   const std::filesystem::path cwd = std::filesystem::current_path();
   std::filesystem::current_path(Utf8Path(env.dir.native()));
   ctx.run.paths.source_root = WithNativeSeparators("o/");
-  const bool converted = ConvertFirm(ctx, "FIRMA2");
+  const bool converted = ConvertFirm(ctx, "FIRMA2").carried;
   std::filesystem::current_path(cwd);
   ASSERT_TRUE(converted);
   const std::string short_desc = env.ReadFile("new/FIRMA2/FIRMATXT.INI");

@@ -10,6 +10,10 @@ namespace qz {
 /// so nothing is done there.
 void MarkHidden(const std::filesystem::path& path);
 
+/// True when the tests run on wine rather than on Windows itself, for the
+/// few things wine does not do as Windows does.
+bool UnderWine();
+
 }  // namespace qz
 
 #endif  // QZ_TESTS_SUPPORT_NATIVE_FILES_H_

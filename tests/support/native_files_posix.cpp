@@ -4,4 +4,6 @@ namespace qz {
 
 void MarkHidden(const std::filesystem::path&) {}
 
+bool UnderWine() { return false; }
+
 }  // namespace qz

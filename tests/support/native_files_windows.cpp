@@ -9,4 +9,9 @@ void MarkHidden(const std::filesystem::path& path) {
   if (a != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(path.c_str(), a | FILE_ATTRIBUTE_HIDDEN);
 }
 
+bool UnderWine() {
+  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 }  // namespace qz

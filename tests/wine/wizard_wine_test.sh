@@ -132,14 +132,18 @@ run native "cd '$native_root' && LANG=C.UTF-8 ./qz18-19 '$native_root/RUR_2019/'
 run wine "cd '$wine_dir/$drive_dir' && wine qz18-19.exe '$wine_new_root\\RUR_2019\\'" \
   "${wine_new_root//\\//}/RUR_2019"
 
-# The screens: the same once the roots are one text and "\" reads "/".
+# The screens: the same once the roots are one text and "\" reads "/", and
+# the times aside.
 normalise() {  # transcript root...
   local file=$1
   shift
   local text
   text=$(cat "$file")
   for root in "$@"; do text=${text//"$root"/<ROOT>}; done
-  printf '%s\n' "${text//\\//}"
+  # The run's time and its record's name (a time stamp, possibly on two
+  # rows) differ between any two runs.
+  printf '%s\n' "${text//\\//}" |
+    sed -E -e '/Czas pracy/ s/[0-9]/9/g' -e '/Zapis przebiegu/,+1 s/[0-9]/9/g'
 }
 normalise "$work/native.txt" "$native_root" >"$work/native.norm"
 normalise "$work/wine.txt" "$wine_old_root" "$wine_new_root" >"$work/wine.norm"
