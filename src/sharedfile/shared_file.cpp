@@ -58,7 +58,15 @@ bool SharedFile::ReadRec(Bytes buf) {
     last_error_ = dos::kInvalidHandle;
   } else {
     std::size_t got = 0;
-    last_error_ = file_->Read(buf.data(), n, &got);
+    for (int attempt = 1;; ++attempt) {
+      last_error_ = file_->Read(buf.data(), n, &got);
+      // Where locks are mandatory (Windows), a record another workstation
+      // holds locked for a moment (its insert) refuses to be read: wait
+      // for it as for an open. A refused read reads nothing and leaves the
+      // position where it was.
+      if (last_error_ != dos::kLockViolation || attempt >= kMaxRetries) break;
+      ctx_.clock.SleepMs(kRetryDelayMs);
+    }
     if (last_error_ == dos::kOk && got == n) io_count_ = 1;
   }
   if (last_error_ != dos::kOk || io_count_ != 1) {

@@ -549,6 +549,30 @@ TEST(SharedFileRecords, ReadFailureZeroFillsAndSeekEndCounts) {
   g.Done();
 }
 
+// A record another workstation has locked for a moment is read once the
+// lock goes; one that stays locked fails the read with the lock's error.
+TEST(SharedFileRecords, AReadRefusedByALockWaitsForIt) {
+  TestEnv env;
+  WriteNames(env, "R.DAT", {NameRec("A"), NameRec("B")});
+  NameFile g(env.ctx, env.Path("R.DAT"));
+  ASSERT_TRUE(g.Open(OpenKind::kOpenExisting, RetryMode::kSilent));
+  std::string buf(kRec, 'q');
+  Bytes b(reinterpret_cast<uint8_t*>(buf.data()), buf.size());
+  env.fs.FailNth(FsOp::kRead, 1, dos::kLockViolation);
+  const int reads = env.fs.calls(FsOp::kRead);
+  EXPECT_TRUE(g.ReadRecAt(1, b));
+  EXPECT_EQ(GetText(b, 0, 14), "B");
+  EXPECT_EQ(env.fs.calls(FsOp::kRead) - reads, 2);
+  env.fs.FailFrom(FsOp::kRead, 1, dos::kLockViolation);
+  EXPECT_FALSE(g.ReadRecAt(0, b));
+  EXPECT_EQ(g.last_error(), dos::kLockViolation);
+  EXPECT_EQ(buf, std::string(kRec, '\0'));
+  env.fs.Clear();
+  EXPECT_TRUE(g.ReadRecAt(0, b));
+  EXPECT_EQ(GetText(b, 0, 14), "A");
+  g.Done();
+}
+
 TEST(FileMode, RestoreGoesBackToTheModeBeforeTheLastSet) {
   TestEnv env;
   uint8_t start = env.ctx.shared.open_mode;
