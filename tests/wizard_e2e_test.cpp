@@ -168,9 +168,10 @@ TEST(WizardE2eTest, MissingOldProgramDirectorySkipsOnlyTheGlobalData) {
   EXPECT_EQ(r.w.console.pending(), 0u);
   int box = r.w.FindFrame("Brak katalogu zródłowego");
   ASSERT_GE(box, 0);
-  // The directory as far as the box's width shows it.
-  EXPECT_NE(r.w.Screen(box).find(Cp852ToUtf8(r.w.Path("RUR_2018/#BIN880")).substr(0, 30)),
-            std::string::npos);
+  // The directory as far as the box's width shows it: a long one by its end.
+  const std::string missing = Cp852ToUtf8(r.w.Path("RUR_2018/#BIN880"));
+  EXPECT_NE(r.w.Screen(box).find(missing.substr(missing.size() - 30)), std::string::npos)
+      << r.w.Screen(box);
   EXPECT_FALSE(r.w.Exists("RUR_2019/#BIN990"));
   EXPECT_EQ(r.NewFirmList(),
             (std::vector<std::string>{"Alfa s.c./ALFA", "Beta/BETA", "Gamma Sp. z o.o./GAMMA"}));

@@ -55,7 +55,11 @@ TempDir::TempDir() {
   std::mt19937 random(seed());
   const fs::path base = fs::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = base / ("qz-test-" + std::to_string(random() % 100000000));
+    // Names of one length: a test that compares what two offices stored
+    // (paths cut to a field's width among it) sees the same cut in both.
+    std::string number = std::to_string(random() % 100000000);
+    number.insert(0, 8 - number.size(), '0');
+    fs::path candidate = base / ("qz-test-" + number);
     std::error_code ec;
     if (fs::create_directory(candidate, ec)) {
       native_ = Utf8Of(candidate);
