@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test deps build build-asan bench clean
+.PHONY: demo test deps deps-windows build build-asan windows test-windows bench clean
 
 deps:
 	@missing=""; \
@@ -17,6 +17,27 @@ deps:
 	  else \
 	    echo "Missing:$$missing. Install them with:"; \
 	    echo "  sudo apt-get install g++ cmake ninja-build libgtest-dev libgmock-dev tmux"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+# The cross build for Windows and the tests under wine need mingw-w64, wine
+# and GoogleTest's sources (and `script` for a terminal, from bsdutils).
+deps-windows:
+	@missing=""; \
+	command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing="$$missing g++-mingw-w64-x86-64"; \
+	command -v wine >/dev/null || missing="$$missing wine"; \
+	[ -x /usr/lib/wine/wine64 ] || missing="$$missing wine64"; \
+	[ -f /usr/src/googletest/CMakeLists.txt ] || missing="$$missing googletest"; \
+	command -v script >/dev/null || missing="$$missing bsdutils"; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing Windows build dependencies:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+	      $$missing >/dev/null; \
+	  else \
+	    echo "Missing:$$missing. Install them with:"; \
+	    echo "  sudo apt-get install$$missing"; \
 	    exit 1; \
 	  fi; \
 	fi
@@ -41,13 +62,26 @@ demo: deps
 	cp build/qz18-19 build/demo/qz18-19
 	build/demo/qz18-19 "$(CURDIR)/build/demo/RUR_2019/"
 
-test: build build-asan
+# qz18-19.exe and its test programs, one static .exe each.
+windows: deps deps-windows
+	cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release --no-warn-unused-cli \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
+	cmake --build build-windows -j $(JOBS)
+	bash tests/wine/system_dlls_only.sh build-windows/*.exe
+
+# Every Windows test program under wine, then the wizard on the demo office
+# under wine against the native run (tmux).
+test-windows: build windows
+	bash tests/wine/test_windows.sh build build-windows
+
+test: build build-asan windows
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	bash tests/wine/test_windows.sh build build-windows
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_BENCH=ON >/dev/null
 	cmake --build build-bench -j $(JOBS)
 
 clean:
-	rm -rf build build-asan build-bench
+	rm -rf build build-asan build-bench build-windows

@@ -5,18 +5,20 @@
 // lost.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/faulty_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/native_platform.h"
 #include "support/child_process.h"
 #include "support/demo_office.h"
 #include "support/fault_run.h"
+#include "support/native_files.h"
 #include "support/test_env.h"
 #include "text/cp852.h"
 
@@ -56,7 +58,7 @@ struct Office {
   }
 
   TempDir dir;
-  PosixFileSystem real_fs;
+  NativeFileSystem real_fs;
   FaultyFileSystem fs{real_fs};
 };
 
@@ -235,6 +237,9 @@ TEST(FaultCases, AnInterruptedFirmIsConvertedAgainInFull) {
 }
 
 TEST(FaultCases, FirmDirectoriesDifferingOnlyInCaseAreNotMerged) {
+#ifdef _WIN32
+  GTEST_SKIP() << "names differing only in case are one name on Windows";
+#endif
   Office o;
   demo::WritePlainFirm(demo::OfficeWriter(o.dir.native()), "old", "alfa", "Alfa bis");
   o.Write("old/SPISFIRM.DAT", o.Read("old/SPISFIRM.DAT") +
@@ -270,6 +275,9 @@ TEST(FaultCases, NamesFromDataFilesThatCannotBeFileNamesAreRefused) {
 }
 
 TEST(FaultCases, ACopyTargetLockedByAnotherInstanceIsKept) {
+  // Windows refuses writes into a range another handle has locked; wine
+  // keeps its locks only between lockers.
+  if (UnderWine()) GTEST_SKIP() << "wine does not refuse writes into locked ranges";
   Office o;
   std::unique_ptr<File> holder;
   ASSERT_EQ(o.real_fs.Open(o.Path("new/#BIN990/KOLORY.QZ"), Access::kReadWrite,
@@ -289,7 +297,7 @@ TEST(FaultCases, AHeldOldFirmListIsWaitedFor) {
     SCOPED_TRACE(give_up ? "given up" : "waited");
     Office o;
     const Text list = o.Path("old/SPISFIRM.DAT");
-    PosixFileSystem& real = o.real_fs;
+    NativeFileSystem& real = o.real_fs;
     ChildProcess reader([&real, list] {
       std::unique_ptr<File> f;
       if (real.Open(list, Access::kRead, Sharing::kDenyNone, &f) != 0) return 1;
@@ -318,16 +326,24 @@ TEST(FaultCases, AHeldOldFirmListIsWaitedFor) {
   }
 }
 
+// Waits, at most a minute, until the file `p` exists.
+bool AwaitFile(const std::filesystem::path& p) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::filesystem::exists(p)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 // Two runs on one office at once: the second is refused before it writes
 // anything, and the first goes on to the end.
 TEST(FaultCases, ASecondRunOnTheSameOfficeIsRefused) {
   Office o;
-  int to_parent[2], to_child[2];
-  ASSERT_EQ(::pipe(to_parent), 0);
-  ASSERT_EQ(::pipe(to_child), 0);
   const std::string root = o.dir.native();
+  const std::filesystem::path paused_file = o.Native("paused"), go_file = o.Native("go");
   ChildProcess first([&] {
-    PosixFileSystem real;
+    NativeFileSystem real;
     FaultRunOptions options;
     bool paused = false;
     // At its first question (whether to overwrite the old colours) the
@@ -335,23 +351,20 @@ TEST(FaultCases, ASecondRunOnTheSameOfficeIsRefused) {
     options.on_wait = [&](const std::string&) {
       if (paused) return;
       paused = true;
-      char c = 'p';
-      (void)!::write(to_parent[1], &c, 1);
-      (void)!::read(to_child[0], &c, 1);
+      std::ofstream(paused_file).put('p');
+      AwaitFile(go_file);
     };
     return fixture::RunFaultOffice(root, real, options).exit_code;
   });
-  char c = 0;
-  ASSERT_EQ(::read(to_parent[0], &c, 1), 1);
+  ASSERT_TRUE(AwaitFile(paused_file));
   Tree before = ReadTree(o.Native("new"));
   FaultRun second = o.Run();
   EXPECT_EQ(second.exit_code, 1) << second.failure;
   EXPECT_EQ(ReadTree(o.Native("new")), before);
   EXPECT_TRUE(second.ShowedError("qz18-19")) << Errors(second);
-  (void)!::write(to_child[1], "g", 1);
+  std::ofstream(go_file).put('g');
   EXPECT_EQ(first.Result(), 0);
   EXPECT_EQ(o.NewList(), kAllListed);
-  for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]}) ::close(fd);
 }
 
 }  // namespace

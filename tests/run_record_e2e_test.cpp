@@ -5,13 +5,12 @@
 // that moment.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -99,7 +98,7 @@ bool ShowsAWindow(WizardWorld& w, std::size_t frame) {
 
 struct DemoRun {
   DemoRun() {
-    demo::WriteDemoOffice(demo::OfficeWriter(w.Native(kOffice)));
+    demo::WriteDemoOffice(demo::OfficeWriter(Utf8Of(w.Native(kOffice))));
     // The builder's VAT proportion for 2019 is not known yet: it is asked.
     std::string settings = w.Read(Old("WISNIEW/2018_ROK.REK"));
     settings[120] = settings[121] = '\0';
@@ -123,16 +122,16 @@ struct DemoRun {
     Snapshot s;
     for (const auto& e : fs::recursive_directory_iterator(w.Native(New("")))) {
       if (!e.is_regular_file()) continue;
-      std::string rel = fs::relative(e.path(), w.Native(New(""))).string();
+      std::string rel = fs::relative(e.path(), w.Native(New(""))).generic_string();
       s[rel] = w.Read(New(rel));
     }
     return s;
   }
   std::string TranscriptFile() {
-    std::string dir = w.Native(New("qz18-19"));
-    std::vector<std::string> logs;
+    const fs::path dir = w.Native(New("qz18-19"));
+    std::vector<fs::path> logs;
     for (const auto& e : fs::directory_iterator(dir)) {
-      if (e.path().extension() == ".log") logs.push_back(e.path().string());
+      if (e.path().extension() == ".log") logs.push_back(e.path());
     }
     EXPECT_EQ(logs.size(), 1u);
     std::ifstream in(logs.at(0), std::ios::binary);
@@ -357,58 +356,51 @@ TEST(RunRecordE2eTest, EscStopsTheRunInAFirmAndTheNextRunFinishesIt) {
   }
 }
 
-// A console that, once its keys have run out, sends the screen to `fd` and
-// waits for ever, as a user who walked away from a question.
+// A console that, once its keys have run out, writes the screen into the
+// file `dump` and ends the process at once, as a kill of a user who walked
+// away from a question would.
 class WalkAwayConsole : public RecordingConsole {
  public:
-  WalkAwayConsole(VirtualClock* clock, int fd) : RecordingConsole(clock), fd_(fd) {}
+  WalkAwayConsole(VirtualClock* clock, fs::path dump) : RecordingConsole(clock), dump_(std::move(dump)) {}
   void WaitForInput(int ms) override {
     if (pending() == 0) {
       std::string dump;
       for (int row = 1; row <= 25; ++row) dump += screen().RowUtf8(row) + "\n";
-      dump += "<end>";
-      (void)!::write(fd_, dump.data(), dump.size());
-      for (;;) ::pause();
+      {
+        std::ofstream out(dump_, std::ios::binary);
+        out << dump;
+      }
+      std::_Exit(9);
     }
     RecordingConsole::WaitForInput(ms);
   }
 
  private:
-  int fd_;
+  fs::path dump_;
 };
 
 TEST(RunRecordE2eTest, AKilledRunLeavesItsTranscriptUpToThatMoment) {
   DemoRun r;
   r.PrepareNewProgramDirectory();
-  int screen_pipe[2];
-  ASSERT_EQ(::pipe(screen_pipe), 0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  const fs::path dump = r.w.Native("screen.txt");
+  ChildProcess child([&] {
     // The run stops at the second person of the bakery, its first firm.
-    WalkAwayConsole console(&r.w.clock, screen_pipe[1]);
+    WalkAwayConsole console(&r.w.clock, dump);
     console.Type(
         "PgDn PgDn Tab Down Down Space Tab Down Space PgDn F5 w z Enter "
         "Enter Down Down Down Space F5 n t");
     Platform platform{r.w.fs, console, r.w.clock, r.w.process};
     Context ctx(platform);
     RunProgram(ctx, DefaultStages());
-    ::_exit(3);  // not reached: the program waits at the question
-  }
-  ::close(screen_pipe[1]);
+    return 3;  // not reached: the program waits at the question
+  });
+  EXPECT_NE(child.Result(), 3);
   std::string screen;
-  char buf[4096];
-  while (screen.find("<end>") == std::string::npos) {
-    ssize_t n = ::read(screen_pipe[0], buf, sizeof buf);
-    if (n <= 0) break;
-    screen.append(buf, static_cast<std::size_t>(n));
+  {
+    std::ifstream in(dump, std::ios::binary);
+    screen.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  ::close(screen_pipe[0]);
-  ::kill(pid, SIGKILL);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  ASSERT_NE(screen.find("<end>"), std::string::npos);
+  ASSERT_FALSE(screen.empty());
 
   const std::vector<std::string> transcript = TranscriptLines(r.TranscriptFile());
   ASSERT_FALSE(transcript.empty());

@@ -5,8 +5,8 @@
 // fault and is run again.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -18,8 +18,9 @@
 #include "firms/firm_list.h"
 #include "support/faulty_file_system.h"
 #include "support/headless_console.h"
+#include "support/key_script.h"
 #include "platform/path_key.h"
-#include "platform/posix_file_system.h"
+#include "platform/native_platform.h"
 #include "platform/preview_file_system.h"
 #include "run/preview_run.h"
 #include "support/child_process.h"
@@ -44,7 +45,7 @@ class DyingFileSystem : public NoSyncFileSystem {
   DyingFileSystem(FileSystem& inner, std::string part, int nth)
       : NoSyncFileSystem(inner), part_(std::move(part)), nth_(nth) {}
   int Create(const Text& path, std::unique_ptr<File>* out) override {
-    if (path.find(part_) != Text::npos && ++seen_ == nth_) ::_exit(9);
+    if (path.find(part_) != Text::npos && ++seen_ == nth_) std::_Exit(9);
     return NoSyncFileSystem::Create(path, out);
   }
 
@@ -77,7 +78,7 @@ struct Office {
     stdfs::create_directories(Native("TEMP"));
   }
   std::string Native(const std::string& rel) const { return dir.native() + "/" + rel; }
-  Text Path(const std::string& rel) const { return dir.path() + Utf8ToCp852(rel); }
+  Text Path(const std::string& rel) const { return dir.path() + WithNativeSeparators(Utf8ToCp852(rel)); }
 
   /// Both installations ("RUR_2018/...", "RUR_2019/..."), the tool's own
   /// folder left out.
@@ -130,7 +131,7 @@ struct Office {
   /// Page 1 with the old installation typed in (and `extra` keys), then
   /// the other pages and F5.
   std::string Wizard(const std::string& extra = "") const {
-    return "Ctrl+Y \"" + Cp852ToUtf8(Path("RUR_2018/")) + "\" " + extra + "PgDn PgDn PgDn F5";
+    return "Ctrl+Y " + QuotedKeyText(Cp852ToUtf8(Path("RUR_2018/"))) + " " + extra + "PgDn PgDn PgDn F5";
   }
   /// A whole first run: the detection's warning, all firms, the annual
   /// settings of 2018 for the bakery, the December and contract notes.
@@ -153,7 +154,7 @@ struct Office {
   }
 
   TempDir dir;
-  PosixFileSystem real;
+  NativeFileSystem real;
   NoSyncFileSystem no_sync{real};
   FaultyFileSystem fs{no_sync};
   std::string screen;  ///< the last screen a key was read on
@@ -275,11 +276,12 @@ TEST(PreviewE2eTest, TheSwitchSaysItIsAPreviewAndLeavesTheReportInTheTranscript)
     ASSERT_EQ(logs.size(), 1u);
     TreeSnapshot records = SnapshotTree(o.Native("RUR_2019/qz18-19"));
     const std::string& transcript = records[stdfs::path(logs[0]).filename().string()];
-    for (const char* line : {"PODGLĄD - tak zmieniłby dane prawdziwy przebieg:",
-                             "Firma Piekarnia \"Złoty Kłos\" s.c. (katalog ZLOTYKLO):",
-                             "  utworzy   ZLOTYKLO/2019_ROK.REK  (1 536 B)",
-                             "  dopisze firmę do listy firm SPISFIRM.DAT",
-                             "firm dopisanych do listy firm: 4."}) {
+    const std::vector<std::string> report = {
+        "PODGLĄD - tak zmieniłby dane prawdziwy przebieg:",
+        "Firma Piekarnia \"Złoty Kłos\" s.c. (katalog ZLOTYKLO):",
+        WithNativeSeparators("  utworzy   ZLOTYKLO/2019_ROK.REK  (1 536 B)"),
+        "  dopisze firmę do listy firm SPISFIRM.DAT", "firm dopisanych do listy firm: 4."};
+    for (const std::string& line : report) {
       EXPECT_NE(transcript.find(line), std::string::npos) << line << "\n" << transcript;
     }
   }
@@ -350,17 +352,22 @@ TEST(UndoE2eTest, ARunAndItsUndoLeaveBothInstallationsAsTheyWere) {
 TEST(UndoE2eTest, AFirmAnotherWorkstationEnteredSinceStaysInTheList) {
   Office o;
   const TreeSnapshot before = o.Installations();
-  ASSERT_EQ(o.Run({}, o.FirstRun()), 0);
   const Text list = o.Path("RUR_2019/SPISFIRM.DAT");
-  ChildProcess other([&] {
-    TestEnv env;
-    FirmListFile file(env.ctx, list);
-    if (!file.Open(OpenKind::kOpenExisting, RetryMode::kSilent)) return 1;
-    std::string rec = demo::FirmListRecord("Cukiernia Ada", "CUKIER", "wpisana w 2019");
-    bool ok = file.Insert(ConstBytes(reinterpret_cast<const uint8_t*>(rec.data()), rec.size()));
-    file.Done();
-    return ok ? 0 : 2;
-  });
+  // The other workstation is started before the run and told to go after
+  // it (a child started later would replay the run where there is no fork).
+  ChildProcess other(
+      [&] {
+        TestEnv env;
+        FirmListFile file(env.ctx, list);
+        if (!file.Open(OpenKind::kOpenExisting, RetryMode::kSilent)) return 1;
+        std::string rec = demo::FirmListRecord("Cukiernia Ada", "CUKIER", "wpisana w 2019");
+        bool ok = file.Insert(ConstBytes(reinterpret_cast<const uint8_t*>(rec.data()), rec.size()));
+        file.Done();
+        return ok ? 0 : 2;
+      },
+      false);
+  ASSERT_EQ(o.Run({}, o.FirstRun()), 0);
+  other.Go();
   ASSERT_EQ(other.Result(), 0);
   other.Finish();
   ASSERT_EQ(o.NewFirmList().size(), 5u);

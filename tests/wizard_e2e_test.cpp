@@ -12,6 +12,7 @@
 #include "app/program.h"
 #include "firms/firm_list.h"
 #include "support/demo_office.h"
+#include "support/key_script.h"
 #include "support/wizard_test_world.h"
 
 namespace qz {
@@ -28,7 +29,8 @@ struct E2eRun {
   Snapshot Files(const std::string& relative) {
     Snapshot s;
     for (const auto& e : fs::recursive_directory_iterator(w.Native(relative))) {
-      std::string rel = fs::relative(e.path(), w.Native("")).string();
+      std::u8string generic = fs::relative(e.path(), w.Native("")).generic_u8string();
+      std::string rel(generic.begin(), generic.end());
       s[rel] = e.is_regular_file() ? w.Read(rel) : "<dir>";
     }
     return s;
@@ -46,7 +48,7 @@ struct E2eRun {
   }
   // Page 1 with the old installation typed in and "remember" ticked.
   std::string TypeSourceAndSave() {
-    return "Ctrl+Y \"" + Cp852ToUtf8(w.Path("RUR_2018")) + "\" Tab Tab Space PgDn ";
+    return "Ctrl+Y " + QuotedKeyText(Cp852ToUtf8(w.Path("RUR_2018"))) + " Tab Tab Space PgDn ";
   }
   int Run() { return RunProgram(w.ctx, DefaultStages()); }
   bool Shown(const std::string& text) { return w.FindFrame(text) >= 0; }
@@ -166,7 +168,10 @@ TEST(WizardE2eTest, MissingOldProgramDirectorySkipsOnlyTheGlobalData) {
   EXPECT_EQ(r.w.console.pending(), 0u);
   int box = r.w.FindFrame("Brak katalogu zródłowego");
   ASSERT_GE(box, 0);
-  EXPECT_NE(r.w.Screen(box).find(Cp852ToUtf8(r.w.Path("RUR_2018/#BIN880"))), std::string::npos);
+  // The directory as far as the box's width shows it: a long one by its end.
+  const std::string missing = Cp852ToUtf8(r.w.Path("RUR_2018/#BIN880"));
+  EXPECT_NE(r.w.Screen(box).find(missing.substr(missing.size() - 30)), std::string::npos)
+      << r.w.Screen(box);
   EXPECT_FALSE(r.w.Exists("RUR_2019/#BIN990"));
   EXPECT_EQ(r.NewFirmList(),
             (std::vector<std::string>{"Alfa s.c./ALFA", "Beta/BETA", "Gamma Sp. z o.o./GAMMA"}));

@@ -1,5 +1,5 @@
 // The process entry: builds the real platform (file system, clock, process
-// information and the terminal) and runs the program on it. The terminal is
+// information and the console) and runs the program on it. The console is
 // given back as it was on every way out.
 
 #include <cstdio>
@@ -10,20 +10,17 @@
 #include "app/program.h"
 #include "app/usage.h"
 #include "platform/heap_tuning.h"
-#include "platform/posix_file_system.h"
-#include "platform/posix_process.h"
-#include "platform/real_clock.h"
-#include "platform/terminal_console.h"
+#include "platform/native_platform.h"
 #include "text/cp852.h"
 
 int main(int argc, char** argv) {
   qz::KeepFreedHeapMemory();
-  qz::RealClock clock;
-  qz::PosixFileSystem fs;
-  qz::ProcessInfo process = qz::ReadProcessInfo(argc, argv);
+  qz::NativeClock clock;
+  qz::NativeFileSystem fs;
+  qz::ProcessInfo process = qz::ReadNativeProcessInfo(argc, argv);
 
   std::string error;
-  std::unique_ptr<qz::TerminalConsole> console = qz::TerminalConsole::Open(clock, &error);
+  std::unique_ptr<qz::NativeConsole> console = qz::NativeConsole::Open(clock, &error);
   if (!console) {
     // Help is given without a terminal as well (piped, redirected).
     if (qz::AsksForUsage(process.Arg(1))) {

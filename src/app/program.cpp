@@ -211,7 +211,7 @@ int RunUndoProgram(Context& ctx, FileSystem& real) {
     ctx.log.SetColour(11);
     ctx.log.Line("COFANIE PRZEBIEGU: wybierz przebieg do cofnięcia"_cp);
     Text& root = ctx.run.paths.target_root;
-    if (!root.empty() && root.back() != kPathSep) root += kPathSep;
+    if (!root.empty() && !EndsWithPathSep(root)) root += kPathSep;
     RunUndo(ctx, real);
     EndOfRun(ctx);
   });

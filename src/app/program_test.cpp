@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/usage.h"
 #include "platform/exit_request.h"
 #include "support/test_env.h"
@@ -40,8 +42,13 @@ TEST_F(ProgramTest, HeaderRuleClosingLineSummaryAndEnd) {
   Start("RUR_2019");
   env.WriteFile("RUR_2019/SPISFIRM.DAT", "");
   // With no key to read, the run stops at "Nacisnij Enter": the screen shows
-  // the run up to there.
+  // the run up to there. The proposed new installation is the program's
+  // directory without its drive letter: on the current drive, which the
+  // run is given.
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(Utf8Path(env.dir.native()));
   EXPECT_THROW(RunProgram(env.ctx, NoTransferStages()), ScriptExhausted);
+  std::filesystem::current_path(cwd);
   EXPECT_EQ(Cp852ToUtf8(screen().RowText(1)),
             " PROGRAM DO PRZEPCHNIĘCIA DANYCH RUR_QZ Z ROKU 2018 NA 2019 1.05(x86)           ");
   EXPECT_EQ(screen().AttrAt(2, 1), 10);
@@ -54,15 +61,21 @@ TEST_F(ProgramTest, HeaderRuleClosingLineSummaryAndEnd) {
   EXPECT_EQ(Row(6), std::string(80, ' '));
   EXPECT_NE(Row(7).find("PODSUMOWANIE"), std::string::npos);
   EXPECT_EQ(Row(14).substr(0, 17), "Zapis przebiegu: ");
-  EXPECT_NE(Row(14).find("qz18-19/2019-01-02_10-00-00.log"), std::string::npos);
-  EXPECT_EQ(Row(15).substr(0, 15), "Nacisnij Enter ");
-  EXPECT_EQ(screen().AttrAt(1, 15), 7);
+  // A long path goes on on the next row.
+  const std::string record = WithNativeSeparators("qz18-19/2019-01-02_10-00-00.log");
+  const int end = Row(14).find(record) != std::string::npos ? 15 : 16;
+  EXPECT_NE((Row(14).substr(0, 79) + Row(15)).find(record), std::string::npos) << Row(14) << Row(15);
+  EXPECT_EQ(Row(end).substr(0, 15), "Nacisnij Enter ");
+  EXPECT_EQ(screen().AttrAt(1, end), 7);
   EXPECT_EQ(screen().cursor_col(), 15);
-  EXPECT_EQ(screen().cursor_row(), 15);
+  EXPECT_EQ(screen().cursor_row(), end);
   EXPECT_EQ(screen().title(), "qzTarvo - Konwerter 2018-2019");
-  EXPECT_EQ(env.ctx.run.paths.source_root, "/RUR_2018/");
-  EXPECT_EQ(env.ctx.run.paths.target_root, env.Path("RUR_2019/"));
-  EXPECT_EQ(env.ctx.run.paths.program_dir, env.Path("RUR_2019/"));
+  EXPECT_EQ(env.ctx.run.paths.source_root, WithNativeSeparators("/RUR_2018/"));
+  // The program's directory without its drive letter, where it has one.
+  Text program_dir = env.Path("RUR_2019/");
+  EXPECT_EQ(env.ctx.run.paths.target_root,
+            program_dir[1] == ':' ? program_dir.substr(2) : program_dir);
+  EXPECT_EQ(env.ctx.run.paths.program_dir, program_dir);
 }
 
 TEST_F(ProgramTest, KeyEndsWithClearScreenAndLeavesTheSummaryOnTheTerminal) {
@@ -127,8 +140,8 @@ TEST_F(ProgramTest, FirstParameterIsTheTargetUnlessTheLocationFileSaysOtherwise)
   e.WriteFile("BIN/qz18-19.LST", "ZESTAW.TXT\r\n" + std::string(40, 'L') + "\r\n");
   e.console.Type("Enter");
   EXPECT_EQ(RunProgram(e.ctx, NoTransferStages()), 0);
-  EXPECT_EQ(e.ctx.run.paths.target_root, "/z/pliku/");
-  EXPECT_EQ(e.ctx.run.paths.source_root, "/RUR_2018/");
+  EXPECT_EQ(e.ctx.run.paths.target_root, "/z/pliku" + Text(1, kPathSep));
+  EXPECT_EQ(e.ctx.run.paths.source_root, WithNativeSeparators("/RUR_2018/"));
   // A name longer than 25 characters is kept whole, to be refused later.
   std::vector<Text> want = {"ZESTAW.TXT", Text(40, 'L')};
   EXPECT_EQ(e.ctx.run.extra_files, want);

@@ -15,6 +15,17 @@
 namespace qz {
 namespace {
 
+// The log's last line, with the rows a long line went on on (a row is
+// continued when its 79th column is written).
+Text LastLogLine(const ProgressLog& log) {
+  int first = log.row() - 1;
+  while (first > 1 && log.ShadowRow(first - 1)[78] != ' ') --first;
+  Text line;
+  for (int row = first; row < log.row(); ++row) line += log.ShadowRow(row).substr(0, 79);
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
 /// Two firm directories, "old/F1" and "new/F1", and the carry between them.
 struct Carry : TestEnv {
   Carry() {
@@ -67,7 +78,8 @@ TEST(CarryFirmDescription, NewFileGetsEverySectionAndKeyInOrder) {
                           "DZIALALNOSC", "UPOWAZNIONY", "RODO", "BR", "ZUS_ZxA", "ZIPA"}));
   EXPECT_EQ(c.Section("RUR"),
             (std::vector<std::string>{"NAZWA_ZUS=", "INFO1=", "INFO2=", "INFO3=", "INFO4=",
-                                      "INFO5=", "PATHXML=", "PRZEXML=", "PATH2018=" + c.Path("old/F1"),
+                                      "INFO5=", "PATHXML=", "PRZEXML=",
+                                      "PATH2018=" + c.Path("old/F1").substr(0, 40),
                                       "PATH2017=", "PATH2016=", "PATH2015=", "FAS=NIE"}));
   EXPECT_EQ(c.Section("URZEDY_SKARBOWE_EKOD"),
             (std::vector<std::string>{"VAT-7=", "PIT-4R=", "PIT-8AR=", "PIT-XX="}));
@@ -123,7 +135,7 @@ TEST(CarryFirmDescription, ValueForms) {
   EXPECT_EQ(c.Value("ZUS_ZxA", "RxA"), "17");
   EXPECT_EQ(c.Value("ZUS_ZxA", "zwFGSP"), "0");
   EXPECT_EQ(c.Value("ZUS_ZxA", "DRAIX02_2019").substr(0, 25), "$0001$00FF$000A$3039$0000");
-  EXPECT_EQ(c.Value("RUR", "PATH2018"), c.Path("old/F1"));
+  EXPECT_EQ(c.Value("RUR", "PATH2018"), c.Path("old/F1").substr(0, 40));  // the field's 40
   EXPECT_EQ(c.Value("RUR", "FAS"), "TAK");
 
   Carry d;  // DEF_ZUS=31 also means "the default bank"; another value stays
@@ -164,9 +176,7 @@ TEST(CarryFirmDescription, AFailedSearchSkipsTheItem) {
     c.Run();
     EXPECT_EQ(c.Result(), "[FIRMA]\r\nNIP=1\r\nWLASNY=tak\r\n");
     EXPECT_EQ(c.console.pending(), 0u);
-    Text line = c.ctx.log.ShadowRow(c.ctx.log.row() - 1);
-    EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1),
-              "Błąd wyszukiwania pliku "_cp + c.Path(which) + " (błąd 31)"_cp);
+    EXPECT_EQ(LastLogLine(c.ctx.log), "Błąd wyszukiwania pliku "_cp + c.Path(which) + " (błąd 31)"_cp);
   }
 }
 
@@ -202,9 +212,7 @@ TEST(CarryFirmDescription, FailedRewriteIsReportedAndTheRunGoesOn) {
   Carry c;
   c.fs.FailNth(FsOp::kWrite, 1, dos::kDiskFull);
   c.Run();
-  Text line = c.ctx.log.ShadowRow(c.ctx.log.row() - 1);
-  EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1),
-            "Błąd zapisu pliku "_cp + c.Path("new/F1/FIRMATXT.INI"));
+  EXPECT_EQ(LastLogLine(c.ctx.log), "Błąd zapisu pliku "_cp + c.Path("new/F1/FIRMATXT.INI"));
 }
 
 TEST(CarryFirmDescription, TargetLockedElsewhereEndsTheRun) {

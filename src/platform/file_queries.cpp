@@ -27,7 +27,7 @@ int FindFileSize(FileSystem& fs, const Text& name, uint32_t* size) {
 
 int FindDir(FileSystem& fs, const Text& name, bool* exists) {
   *exists = false;
-  if (name.empty() || name.back() == kPathSep) return dos::kOk;
+  if (name.empty() || EndsWithPathSep(name)) return dos::kOk;
   std::vector<DirEntry> found;
   int err = fs.Find(name, attr::kAnyFile, &found);
   if (IsNotFound(err)) return dos::kOk;

@@ -6,13 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/path_names.h"
 #include "text/text.h"
 
 namespace qz {
-
-/// The directory separator of this platform. The program builds every path
-/// as a directory ending with it followed by a name.
-inline constexpr char kPathSep = '/';
 
 /// DOS error numbers, as the program reports and tests them. Every file
 /// operation returns one (0 for success).

@@ -57,13 +57,14 @@ struct JournalingTest : ::testing::Test {
     return out;
   }
 
-  /// The entries as "kind path [size]" lines, the test directory left out.
+  /// The entries as "kind path [size]" lines, the test directory left out
+  /// and paths written with "/".
   std::string Described() {
     std::string d;
     for (const JournalEntry& e : Entries()) {
       d += static_cast<char>(e.kind);
-      d += ' ' + e.path.substr(e.path.empty() ? 0 : env.Path("").size());
-      if (e.kind == JournalKind::kRenamed) d += " " + e.path2.substr(env.Path("").size());
+      d += ' ' + WithSlashes(e.path.substr(e.path.empty() ? 0 : env.Path("").size()));
+      if (e.kind == JournalKind::kRenamed) d += " " + WithSlashes(e.path2.substr(env.Path("").size()));
       if (e.kind == JournalKind::kKept || e.kind == JournalKind::kBackedUp ||
           e.kind == JournalKind::kLeft) {
         d += " " + std::to_string(e.size);

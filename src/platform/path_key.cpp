@@ -9,17 +9,15 @@ namespace qz {
 
 namespace {
 
-bool IsSep(char c) { return c == kPathSep || c == '/'; }
-
 // Where the root of `path` ends: after "/" or "X:" (and a separator after it).
 std::size_t RootLength(TextView path) {
   if (path.size() >= 2 && path[1] == ':' &&
       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
-    return path.size() >= 3 && IsSep(path[2]) ? 3 : 2;
+    return path.size() >= 3 && IsPathSep(path[2]) ? 3 : 2;
   }
-  if (!path.empty() && IsSep(path[0])) {
+  if (!path.empty() && IsPathSep(path[0])) {
     // A network name keeps its two leading separators.
-    return path.size() >= 2 && IsSep(path[1]) ? 2 : 1;
+    return path.size() >= 2 && IsPathSep(path[1]) ? 2 : 1;
   }
   return 0;
 }
@@ -32,13 +30,13 @@ Text PathKey(TextView path) {
   const std::size_t root_len = RootLength(path);
   Text key;
   for (std::size_t i = 0; i < root_len; ++i) {
-    key += IsSep(path[i]) ? kPathSep : static_cast<char>(FoldNameChar(static_cast<uint8_t>(path[i])));
+    key += IsPathSep(path[i]) ? kPathSep : static_cast<char>(FoldNameChar(static_cast<uint8_t>(path[i])));
   }
   std::vector<Text> parts;
   std::size_t i = root_len;
   while (i < path.size()) {
     std::size_t j = i;
-    while (j < path.size() && !IsSep(path[j])) ++j;
+    while (j < path.size() && !IsPathSep(path[j])) ++j;
     TextView part = path.substr(i, j - i);
     if (part == "..") {
       if (!parts.empty() && parts.back() != "..") {
@@ -70,16 +68,16 @@ Text ParentKey(TextView key) {
 }
 
 Text LastName(TextView path) {
-  while (!path.empty() && IsSep(path.back())) path.remove_suffix(1);
+  while (!path.empty() && IsPathSep(path.back())) path.remove_suffix(1);
   std::size_t i = path.size();
-  while (i > 0 && !IsSep(path[i - 1])) --i;
+  while (i > 0 && !IsPathSep(path[i - 1])) --i;
   return Text(path.substr(i));
 }
 
 bool KeyWithin(TextView key, TextView prefix) {
   if (prefix.empty()) return false;
   if (key.size() < prefix.size() || key.substr(0, prefix.size()) != prefix) return false;
-  return key.size() == prefix.size() || IsSep(prefix.back()) || key[prefix.size()] == kPathSep;
+  return key.size() == prefix.size() || IsPathSep(prefix.back()) || key[prefix.size()] == kPathSep;
 }
 
 }  // namespace qz

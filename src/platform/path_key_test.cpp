@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/path_names.h"
 #include "text/cp852.h"
 
 namespace qz {
 namespace {
+
+// A key as this system writes it: with its own separator.
+Text K(const Text& with_slashes) { return WithNativeSeparators(with_slashes); }
 
 TEST(PathKeyTest, OneKeyForEveryWayOfNamingAPath) {
   const Text key = PathKey("/biuro/RUR_2019/FIRMA/ŁÓDŹ.REK"_cp);
@@ -14,18 +18,18 @@ TEST(PathKeyTest, OneKeyForEveryWayOfNamingAPath) {
     EXPECT_EQ(PathKey(same), key) << same;
   }
   EXPECT_NE(PathKey("/biuro/RUR_2019/FIRMA/LODZ.REK"), key);
-  EXPECT_EQ(PathKey("/"), "/");
-  EXPECT_EQ(PathKey("/a/../.."), "/");
-  EXPECT_EQ(PathKey("c:/Rur/a"), "C:/RUR/A");
+  EXPECT_EQ(PathKey("/"), K("/"));
+  EXPECT_EQ(PathKey("/a/../.."), K("/"));
+  EXPECT_EQ(PathKey("c:/Rur/a"), K("C:/RUR/A"));
 
-  EXPECT_EQ(ParentKey(PathKey("/a/b/c")), "/A/B");
-  EXPECT_EQ(ParentKey("/A"), "/");
+  EXPECT_EQ(ParentKey(PathKey("/a/b/c")), K("/A/B"));
+  EXPECT_EQ(ParentKey(K("/A")), K("/"));
   EXPECT_EQ(ParentKey("A"), "");
   EXPECT_EQ(LastName("/a/Bc/"), "Bc");
-  EXPECT_TRUE(KeyWithin("/A/B/C", "/A/B"));
-  EXPECT_TRUE(KeyWithin("/A/B", "/A/B"));
-  EXPECT_FALSE(KeyWithin("/A/BC", "/A/B"));
-  EXPECT_TRUE(KeyWithin("/A", "/"));
+  EXPECT_TRUE(KeyWithin(K("/A/B/C"), K("/A/B")));
+  EXPECT_TRUE(KeyWithin(K("/A/B"), K("/A/B")));
+  EXPECT_FALSE(KeyWithin(K("/A/BC"), K("/A/B")));
+  EXPECT_TRUE(KeyWithin(K("/A"), K("/")));
   EXPECT_TRUE(IsAbsolutePath("/x"));
   EXPECT_TRUE(IsAbsolutePath("D:\\x"));
   EXPECT_FALSE(IsAbsolutePath("x/y"));

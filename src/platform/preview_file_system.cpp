@@ -16,8 +16,6 @@ constexpr char kLockName[] = "blokada";
 constexpr std::size_t kCopyBlock = 64 * 1024;
 constexpr uint8_t kEveryEntry = attr::kAnyFile & ~attr::kVolumeId;
 
-bool IsSep(char c) { return c == kPathSep || c == '/'; }
-
 bool ValidNewName(TextView name) {
   if (name.empty()) return false;
   for (char ch : name) {
@@ -52,9 +50,9 @@ Text ChildKey(const Text& dir_key, const Text& name) {
 // `path` with its last component spelled `name` (as the disk holds it).
 Text WithLastName(const Text& path, const Text& name) {
   std::size_t end = path.size();
-  while (end > 0 && IsSep(path[end - 1])) --end;
+  while (end > 0 && IsPathSep(path[end - 1])) --end;
   std::size_t start = end;
-  while (start > 0 && !IsSep(path[start - 1])) --start;
+  while (start > 0 && !IsPathSep(path[start - 1])) --start;
   return path.substr(0, start) + name;
 }
 
@@ -158,7 +156,7 @@ int PreviewFileSystem::Begin(const Text& temp_dir) {
   if (diverting()) return dos::kAccessDenied;
   if (int e = inner_.CurrentDir(&cwd_)) return e;
   Text base = temp_dir;
-  if (!base.empty() && !IsSep(base.back())) base += kPathSep;
+  if (!base.empty() && !IsPathSep(base.back())) base += kPathSep;
   SweepDeadSpaces(base);
   Text dir;
   for (int n = 1;; ++n) {
@@ -407,7 +405,7 @@ int PreviewFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector
   out->clear();
   if (!diverting()) return inner_.Find(pattern, attributes, out);
   std::size_t sep = pattern.size();
-  while (sep > 0 && !IsSep(pattern[sep - 1])) --sep;
+  while (sep > 0 && !IsPathSep(pattern[sep - 1])) --sep;
   const Text name = pattern.substr(sep);
   const Text dir_key = sep == 0 ? PathKey(cwd_) : Key(pattern.substr(0, sep));
   if (IsPassThrough(dir_key)) return inner_.Find(pattern, attributes, out);

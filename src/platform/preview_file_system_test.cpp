@@ -59,8 +59,8 @@ std::string Describe(const std::vector<PreviewChange>& changes, const Text& root
   std::string s;
   for (const PreviewChange& c : changes) {
     s += std::string(kKinds[c.kind]) + " ";
-    if (c.kind == PreviewChange::kRenamed) s += c.from.substr(root.size()) + " -> ";
-    s += c.path.substr(root.size()) + " " + std::to_string(c.old_size) + ">" +
+    if (c.kind == PreviewChange::kRenamed) s += WithSlashes(c.from.substr(root.size())) + " -> ";
+    s += WithSlashes(c.path.substr(root.size())) + " " + std::to_string(c.old_size) + ">" +
          std::to_string(c.new_size) + "\n";
   }
   return s;
@@ -171,7 +171,7 @@ TEST_F(PreviewTest, ShareModesAndLocksBehaveAsOnRealFiles) {
   // Another program holding a real file locked is met as a real run would.
   const Text list = P("a/y.dat");
   ChildProcess holder([&] {
-    PosixFileSystem fs;
+    NativeFileSystem fs;
     std::unique_ptr<File> f;
     if (fs.Open(list, Access::kReadWrite, Sharing::kDenyNone, &f) != 0) return 1;
     static std::unique_ptr<File> keep;
@@ -194,7 +194,7 @@ TEST(PreviewFsTest, ASpaceLeftByADeadProcessIsRemovedNextTime) {
   std::filesystem::create_directories(env.dir.native() + "/tmp");
   env.WriteFile("a.dat", "a");
   ChildProcess dies([&] {
-    PosixFileSystem fs;
+    NativeFileSystem fs;
     static PreviewFileSystem* kept = new PreviewFileSystem(fs);  // never ends
     if (kept->Begin(env.Path("tmp")) != 0) return 1;
     return Put(*kept, env.Path("a.dat"), "changed") == 0 ? 0 : 2;

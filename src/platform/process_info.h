@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/name_match.h"
 #include "text/text.h"
 
 namespace qz {
@@ -16,13 +17,22 @@ struct ProcessInfo {
   std::vector<Text> args;
   Text program_path;
   std::map<Text, Text> env;
+  /// Environment names differ only by letter case on Windows ("TEMP" and
+  /// "Temp" are one variable); elsewhere the case counts.
+  bool env_names_ignore_case = false;
   Text workstation;  ///< the computer's name, empty when the OS does not tell
   Text user;  ///< the user the process runs for, empty when unknown
 
   /// The value of an environment variable, empty when unset.
   Text GetEnv(const Text& name) const {
     auto it = env.find(name);
-    return it == env.end() ? Text() : it->second;
+    if (it != env.end()) return it->second;
+    if (env_names_ignore_case) {
+      for (const auto& [key, value] : env) {
+        if (SameNameNoCase(key, name)) return value;
+      }
+    }
+    return Text();
   }
   /// Argument `i`, empty when there is none.
   Text Arg(std::size_t i) const { return i < args.size() ? args[i] : Text(); }

@@ -108,6 +108,17 @@ void Screen::Fill(int col1, int row1, int col2, int row2, Cell cell) {
   if (changed) ++generation_;
 }
 
+void Screen::WriteLine(TextView line, uint8_t attr) {
+  int row = cursor_row_;
+  Write(cursor_col_, row, line, attr);
+  if (row == kRows) {
+    ScrollUp(1, 1, kCols, kRows, attr);
+  } else {
+    ++row;
+  }
+  SetCursor(1, row);
+}
+
 void Screen::ScrollUp(int col1, int row1, int col2, int row2, uint8_t attr) {
   Settle();
   if (!Clip(&col1, &row1, &col2, &row2)) return;

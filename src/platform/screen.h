@@ -55,6 +55,10 @@ class Screen {
   /// Moves the rows of the rectangle up by one, blanking its last row.
   void ScrollUp(int col1, int row1, int col2, int row2, uint8_t attr);
   void ScrollDown(int col1, int row1, int col2, int row2, uint8_t attr);
+  /// Writes `line` at the cursor as a plain console does and moves the
+  /// cursor to the start of the next row, scrolling the screen up by one at
+  /// the bottom.
+  void WriteLine(TextView line, uint8_t attr);
 
   /// Row `row` as CP852 bytes (80 characters).
   Text RowText(int row) const;

@@ -526,14 +526,7 @@ void TerminalConsole::SetClipboard(const Text& text) {
 
 void TerminalConsole::PrintLine(const Text& line) {
   printed_.push_back(line);
-  int row = screen_.cursor_row();
-  screen_.Write(screen_.cursor_col(), row, line, 0x07);
-  if (row == Screen::kRows) {
-    screen_.ScrollUp(1, 1, Screen::kCols, Screen::kRows, 0x07);
-  } else {
-    ++row;
-  }
-  screen_.SetCursor(1, row);
+  screen_.WriteLine(line, 0x07);
 }
 
 }  // namespace qz

@@ -58,7 +58,15 @@ bool SharedFile::ReadRec(Bytes buf) {
     last_error_ = dos::kInvalidHandle;
   } else {
     std::size_t got = 0;
-    last_error_ = file_->Read(buf.data(), n, &got);
+    for (int attempt = 1;; ++attempt) {
+      last_error_ = file_->Read(buf.data(), n, &got);
+      // Where locks are mandatory (Windows), a record another workstation
+      // holds locked for a moment (its insert) refuses to be read: wait
+      // for it as for an open. A refused read reads nothing and leaves the
+      // position where it was.
+      if (last_error_ != dos::kLockViolation || attempt >= kMaxRetries) break;
+      ctx_.clock.SleepMs(kRetryDelayMs);
+    }
     if (last_error_ == dos::kOk && got == n) io_count_ = 1;
   }
   if (last_error_ != dos::kOk || io_count_ != 1) {
@@ -297,7 +305,15 @@ bool SharedFile::ReadRecAt(int32_t n, Bytes buf) {
 bool SharedFile::ReadRecsAt(int32_t first, Bytes buf) {
   io_count_ = 0;
   std::size_t got = 0;
-  if (SeekRec(first)) last_error_ = file_->Read(buf.data(), buf.size(), &got);
+  if (SeekRec(first)) {
+    // As in ReadRec: records another workstation holds locked for a moment
+    // are waited for.
+    for (int attempt = 1;; ++attempt) {
+      last_error_ = file_->Read(buf.data(), buf.size(), &got);
+      if (last_error_ != dos::kLockViolation || attempt >= kMaxRetries) break;
+      ctx_.clock.SleepMs(kRetryDelayMs);
+    }
+  }
   if (last_error_ != dos::kOk || got != buf.size()) {
     if (last_error_ == dos::kOk) last_error_ = dos::kHandleEof;
     std::memset(buf.data(), 0, buf.size());

@@ -1,14 +1,17 @@
 #include "sharedfile/shared_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/exit_request.h"
-#include "platform/real_clock.h"
+#include "platform/native_platform.h"
 #include "sharedfile/file_mode.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
@@ -300,7 +303,7 @@ TEST(SharedFileInsert, TwoProcessesInsertingAtOnceLoseNothing) {
   auto inserter = [&](char prefix) {
     return [&env, path, prefix] {
       HeadlessConsole console;
-      RealClock clock;
+      NativeClock clock;
       Platform platform{env.real_fs, console, clock, env.process};
       Context ctx(platform);
       console.Type("\"" + std::string(100, 't') + "\"");  // "Tak" to any long wait
@@ -328,27 +331,35 @@ TEST(SharedFileInsert, TwoProcessesInsertingAtOnceLoseNothing) {
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
 }
 
-// Passes every call on; the first search (the existence test) tells the
-// test through a pipe that it is done and waits for a byte before it
-// returns, so that a test can let two processes search before either
-// creates.
+// Waits, at most a minute, until the file `p` exists.
+bool AwaitFile(const std::filesystem::path& p) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::filesystem::exists(p)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Passes every call on; the first search (the existence test) makes the
+// file `done` and waits until the file `go` exists before it returns, so
+// that a test can let two processes search before either creates.
 class GatedSearch : public FaultyFileSystem {
  public:
-  GatedSearch(FileSystem& inner, int done_fd, int go_fd)
-      : FaultyFileSystem(inner), done_fd_(done_fd), go_fd_(go_fd) {}
+  GatedSearch(FileSystem& inner, std::filesystem::path done, std::filesystem::path go)
+      : FaultyFileSystem(inner), done_(std::move(done)), go_(std::move(go)) {}
   int Find(const Text& pattern, uint8_t attributes, std::vector<DirEntry>* out) override {
     int err = FaultyFileSystem::Find(pattern, attributes, out);
     if (!gated_) {
       gated_ = true;
-      char c = 's';
-      (void)!::write(done_fd_, &c, 1);
-      (void)!::read(go_fd_, &c, 1);
+      std::ofstream(done_).put('s');
+      AwaitFile(go_);
     }
     return err;
   }
 
  private:
-  int done_fd_, go_fd_;
+  std::filesystem::path done_, go_;
   bool gated_ = false;
 };
 
@@ -359,15 +370,14 @@ class GatedSearch : public FaultyFileSystem {
 TEST(SharedFileOpen, TwoProcessesFindingTheListMissingLoseNothing) {
   TestEnv env;
   const Text path = env.Path("SPISFIRM.DAT");
-  int searched[2], go_a[2], go_b[2];
-  ASSERT_EQ(::pipe(searched), 0);
-  ASSERT_EQ(::pipe(go_a), 0);
-  ASSERT_EQ(::pipe(go_b), 0);
-  auto inserter = [&env, path, &searched](const char* name, int go_fd) {
-    return [&env, path, &searched, name, go_fd] {
-      GatedSearch fs(env.real_fs, searched[1], go_fd);
+  const std::filesystem::path gates = Utf8Path(env.dir.native()) / "gates";
+  std::filesystem::create_directory(gates);
+  auto inserter = [&env, path, gates](const char* name) {
+    return [&env, path, gates, name] {
+      GatedSearch fs(env.real_fs, gates / (std::string("searched_") + name),
+                     gates / (std::string("go_") + name));
       HeadlessConsole console;
-      RealClock clock;
+      NativeClock clock;
       Platform platform{fs, console, clock, env.process};
       Context ctx(platform);
       NameFile f(ctx, path);
@@ -377,20 +387,16 @@ TEST(SharedFileOpen, TwoProcessesFindingTheListMissingLoseNothing) {
       return 0;
     };
   };
-  ChildProcess a(inserter("ALFA", go_a[0]));
-  ChildProcess b(inserter("BETA", go_b[0]));
-  char c;
-  ASSERT_EQ(::read(searched[0], &c, 1), 1);
-  ASSERT_EQ(::read(searched[0], &c, 1), 1);  // both found nothing
-  (void)!::write(go_a[1], "g", 1);
+  ChildProcess a(inserter("ALFA"));
+  ChildProcess b(inserter("BETA"));
+  // Both found nothing before either goes on.
+  ASSERT_TRUE(AwaitFile(gates / "searched_ALFA"));
+  ASSERT_TRUE(AwaitFile(gates / "searched_BETA"));
+  std::ofstream(gates / "go_ALFA").put('g');
   ASSERT_EQ(a.Result(), 0);  // ALFA is in the list
-  (void)!::write(go_b[1], "g", 1);
+  std::ofstream(gates / "go_BETA").put('g');
   ASSERT_EQ(b.Result(), 0);
   EXPECT_EQ(ReadNames(env, "SPISFIRM.DAT"), (std::vector<Text>{"ALFA", "BETA"}));
-  for (int* p : {searched, go_a, go_b}) {
-    ::close(p[0]);
-    ::close(p[1]);
-  }
 }
 
 TEST(SharedFileOpen, KindsAndWaiting) {
@@ -540,6 +546,30 @@ TEST(SharedFileRecords, ReadFailureZeroFillsAndSeekEndCounts) {
   env.fs.FailNth(FsOp::kSize, 1, dos::kReadFault);
   EXPECT_FALSE(g.SeekEnd(&n));
   EXPECT_EQ(n, -1);
+  g.Done();
+}
+
+// A record another workstation has locked for a moment is read once the
+// lock goes; one that stays locked fails the read with the lock's error.
+TEST(SharedFileRecords, AReadRefusedByALockWaitsForIt) {
+  TestEnv env;
+  WriteNames(env, "R.DAT", {NameRec("A"), NameRec("B")});
+  NameFile g(env.ctx, env.Path("R.DAT"));
+  ASSERT_TRUE(g.Open(OpenKind::kOpenExisting, RetryMode::kSilent));
+  std::string buf(kRec, 'q');
+  Bytes b(reinterpret_cast<uint8_t*>(buf.data()), buf.size());
+  env.fs.FailNth(FsOp::kRead, 1, dos::kLockViolation);
+  const int reads = env.fs.calls(FsOp::kRead);
+  EXPECT_TRUE(g.ReadRecAt(1, b));
+  EXPECT_EQ(GetText(b, 0, 14), "B");
+  EXPECT_EQ(env.fs.calls(FsOp::kRead) - reads, 2);
+  env.fs.FailFrom(FsOp::kRead, 1, dos::kLockViolation);
+  EXPECT_FALSE(g.ReadRecAt(0, b));
+  EXPECT_EQ(g.last_error(), dos::kLockViolation);
+  EXPECT_EQ(buf, std::string(kRec, '\0'));
+  env.fs.Clear();
+  EXPECT_TRUE(g.ReadRecAt(0, b));
+  EXPECT_EQ(GetText(b, 0, 14), "A");
   g.Done();
 }
 

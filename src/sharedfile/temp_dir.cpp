@@ -12,7 +12,7 @@ namespace {
 bool IsDirectory(FileSystem& fs, Text path) {
   // The search names the directory itself, so a trailing separator would
   // make it search inside instead.
-  while (path.size() > 1 && path.back() == kPathSep) path.pop_back();
+  while (path.size() > 1 && EndsWithPathSep(path)) path.pop_back();
   std::vector<DirEntry> found;
   constexpr uint8_t kAllButVolume = attr::kAnyFile & ~attr::kVolumeId;
   if (fs.Find(path, kAllButVolume, &found) != dos::kOk) return false;
@@ -39,7 +39,7 @@ void FindTempDir(SharedEnv& ctx) {
     Text value = ctx.process.GetEnv(var);
     if (!value.empty() && IsDirectory(ctx.fs, value)) {
       // Kept whole: the directory found is the one to use, not a part of it.
-      ctx.shared.temp_dir = value;
+      ctx.shared.temp_dir = WithNativeSeparators(value);
       return;
     }
   }
@@ -49,7 +49,7 @@ void FindTempDir(SharedEnv& ctx) {
 
 Text MakeTempName(SharedEnv& ctx, const Text& dir, const Text& ext) {
   Text base = dir.empty() ? ctx.shared.temp_dir : dir;
-  if (!base.empty() && base.back() != kPathSep) base.push_back(kPathSep);
+  if (!base.empty() && !EndsWithPathSep(base)) base.push_back(kPathSep);
   LocalTime t = ctx.clock.Now();
   std::minstd_rand random(static_cast<uint32_t>(ctx.clock.MonotonicMs() + t.hundredths +
                                                 100u * (t.second + 60u * (t.minute + 60u * t.hour))));

@@ -82,4 +82,31 @@ std::string Cp852GlyphsToUtf8(TextView text) {
   return out;
 }
 
+std::u16string Cp852ToUtf16(TextView text) {
+  std::u16string out;
+  out.reserve(text.size());
+  // Every character of the code page lies in the Basic Multilingual Plane.
+  for (unsigned char b : text) out.push_back(static_cast<char16_t>(kCp852ToUnicode[b]));
+  return out;
+}
+
+Text Utf16ToCp852(std::u16string_view utf16, char replacement) {
+  Text out;
+  out.reserve(utf16.size());
+  const ReverseTable& rev = Reverse();
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    char16_t c = utf16[i];
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      // A pair stands for one character beyond the code page.
+      if (c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) ++i;
+      out.push_back(replacement);
+    } else if (c < rev.bytes.size() && rev.present[c]) {
+      out.push_back(static_cast<char>(rev.bytes[c]));
+    } else {
+      out.push_back(replacement);
+    }
+  }
+  return out;
+}
+
 }  // namespace qz

@@ -118,6 +118,13 @@ std::string Cp852ToUtf8(TextView text);
 /// their PC glyphs).
 std::string Cp852GlyphsToUtf8(TextView text);
 
+/// Encodes CP852 text as UTF-16 (control bytes stay control characters).
+std::u16string Cp852ToUtf16(TextView text);
+
+/// Decodes UTF-16 into CP852. Characters without a CP852 byte (a surrogate
+/// pair counts as one) and unpaired surrogates become `replacement`.
+Text Utf16ToCp852(std::u16string_view utf16, char replacement = '?');
+
 /// Appends the UTF-8 form of code point `c` to `out`.
 void AppendUtf8(char32_t c, std::string* out);
 

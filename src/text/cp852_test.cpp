@@ -30,5 +30,19 @@ TEST(Cp852Test, Utf8RoundTripOfEveryPrintableByte) {
   EXPECT_EQ(Utf8ToCp852("a\xe2\x82\xac"), Text("a?"));  // the euro sign has no byte
 }
 
+TEST(Cp852Test, Utf16BothWaysForEveryByte) {
+  Text all;
+  for (int b = 0; b < 0x100; ++b) all.push_back(static_cast<char>(b));
+  std::u16string wide = Cp852ToUtf16(all);
+  ASSERT_EQ(wide.size(), 256u);
+  EXPECT_EQ(wide[0xA5], u'\u0105');  // ą
+  EXPECT_EQ(wide[0x5C], u'\\');
+  EXPECT_EQ(Utf16ToCp852(wide), all);
+  // The euro sign, a character beyond the plane (one pair) and a lone
+  // surrogate have no byte.
+  EXPECT_EQ(Utf16ToCp852(u"a\u20AC\U0001F600b\xD800"), Text("a??b?"));
+  EXPECT_EQ(Utf16ToCp852(u"\u263A", '_'), Text("_"));  // a screen glyph is no name character
+}
+
 }  // namespace
 }  // namespace qz

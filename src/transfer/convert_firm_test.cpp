@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/keys.h"
 #include "run/context.h"
 #include "support/fixture.h"
@@ -194,14 +196,19 @@ TEST(ConvertFirmPaths, LongOldDirectoryIsWrittenCutToPath2018WithAWarning) {
   EXPECT_EQ(env.console.screen().AttrAt(1, row), 12);
   EXPECT_EQ(env.console.screen().AttrAt(3, row + 1), 12);
 
-  // A directory that fits is written whole, without a word.
-  ctx.run.paths.source_root = env.Path("o/");
+  // A directory that fits is written whole, without a word. It is named
+  // relative to the test's directory, as no temporary directory of every
+  // system has a path short enough.
   env.WriteFile("o/FIRMA2/_qz_rur.rek", std::string(256, '\0'));
   env.WriteFile("o/FIRMA2/2018_ROK.REK", settings.str_bytes() + std::string(1024, '\0'));
-  ASSERT_LE(env.Path("o/FIRMA2").size(), 40u);
-  ASSERT_TRUE(ConvertFirm(ctx, "FIRMA2"));
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(Utf8Path(env.dir.native()));
+  ctx.run.paths.source_root = WithNativeSeparators("o/");
+  const bool converted = ConvertFirm(ctx, "FIRMA2").carried;
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(converted);
   const std::string short_desc = env.ReadFile("new/FIRMA2/FIRMATXT.INI");
-  EXPECT_NE(short_desc.find("PATH2018=" + env.Path("o/FIRMA2") + "\r\n"), std::string::npos);
+  EXPECT_NE(short_desc.find("PATH2018=" + WithNativeSeparators("o/FIRMA2") + "\r\n"), std::string::npos);
   EXPECT_EQ(ctx.firm.cut_source_paths, 1);
 }
 

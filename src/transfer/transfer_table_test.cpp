@@ -79,7 +79,7 @@ TEST(ChooseYearSource, OldYearFileNeedsTheSettingsOrTheUsersChoice) {
     env.ctx.firm.use_2019_settings = c.use2019;
     if (c.key) env.console.Type(c.key);
     Text src = ChooseYearSource(env.ctx, "2019p5.13", "2018p5.13");
-    EXPECT_EQ(src, env.ctx.firm.source_dir + "/" + c.want);
+    EXPECT_EQ(src, env.ctx.firm.source_dir + kPathSep + c.want);
     EXPECT_EQ(env.console.pending(), 0u);
   }
 }

@@ -23,7 +23,7 @@ constexpr std::size_t kLocationLineMax = 64 * 1024;
 void SetProgramLocation(const Text& program_path, YearPaths* paths) {
   // Only a "." within the file name starts an extension: a program without
   // one, in a directory whose name holds a dot, keeps its whole name.
-  std::size_t sep = program_path.rfind(kPathSep);
+  std::size_t sep = LastPathSep(program_path);
   std::size_t name_start = sep == Text::npos ? 0 : sep + 1;
   std::size_t dot = program_path.rfind('.');
   paths->program_base =

@@ -56,15 +56,15 @@ TEST_F(LocationFilesTest, ReadsKeysExactlyAsWritten) {
                 "RUR_2019=/data/" + "Łódź"_cp + "\r\n"
                 "RUR_2020=/other\r\n");
   ReadLocationFile(env.ctx);
-  EXPECT_EQ(paths().source_root, "/data/2018//");
-  EXPECT_EQ(paths().target_root, "/data/Łódź/"_cp);  // CP852 bytes kept as they are
+  EXPECT_EQ(paths().source_root, "/data/2018/" + Text(1, kPathSep));
+  EXPECT_EQ(paths().target_root, "/data/Łódź"_cp + kPathSep);  // CP852 bytes kept as they are
 }
 
 TEST_F(LocationFilesTest, OnlyTheTargetLineKeepsTheSourceDefault) {
   env.WriteFile("BIN/QZ18-19.pth", "RUR_2019=/nowy");  // no line end, other case of name
   ReadLocationFile(env.ctx);
   EXPECT_EQ(paths().source_root, "/RUR_2018/");
-  EXPECT_EQ(paths().target_root, "/nowy/");
+  EXPECT_EQ(paths().target_root, "/nowy" + Text(1, kPathSep));
 }
 
 // Missing files change nothing; an unreadable location file neither (the
@@ -129,8 +129,9 @@ TEST_F(LocationFilesTest, WrittenFileIsReadBack) {
   paths().target_root = env.Path("RUR_2019/");
   env.WriteFile("BIN/.keep", "");
   ASSERT_EQ(WriteLocationFile(env.ctx), dos::kOk);
-  std::string want = "[PATHS]\r\nRUR_2018=" + env.dir.native() + "/RUR_2018\r\nRUR_2019=" +
-                     env.dir.native() + "/RUR_2019\r\n";
+  const std::string sep(1, kPathSep);
+  std::string want = "[PATHS]\r\nRUR_2018=" + env.dir.native() + sep + "RUR_2018\r\nRUR_2019=" +
+                     env.dir.native() + sep + "RUR_2019\r\n";
   EXPECT_EQ(env.ReadFile("BIN/qz18-19.PTH"), want);
 
   paths().source_root = paths().target_root = "";

@@ -26,7 +26,16 @@ constexpr int kTargetLine = 2;
 constexpr int kPathMax = 255;
 constexpr int kPathField = 50;
 
-bool EndsWithSeparator(const Text& dir) { return !dir.empty() && dir.back() == kPathSep; }
+// Writes the separators of a typed directory as the program shows and
+// stores them, and ends it with one (an empty one only unless
+// `keep_empty`); true when that changed it.
+bool Normalise(Text* dir, bool keep_empty) {
+  Text native = WithNativeSeparators(*dir);
+  if (!(keep_empty && native.empty()) && !EndsWithPathSep(native)) native += kPathSep;
+  if (native == *dir) return false;
+  *dir = native;
+  return true;
+}
 
 }  // namespace
 
@@ -85,10 +94,7 @@ bool CheckLocations(WizardContext& ctx, DialogPage& page) {
     if (PageControl* c = page.control(n)) c->Draw();
   };
 
-  if (!EndsWithSeparator(paths.source_root)) {
-    paths.source_root += kPathSep;
-    redraw(kSourceLine);
-  }
+  if (Normalise(&paths.source_root, false)) redraw(kSourceLine);
   if (FileSizeOf(ctx.fs, paths.source_root + ctx.firms.list_name) == 0) {
     ErrorBox(ctx.ui, BoxText({"Brak pliku " + ctx.firms.list_name, "Musisz wskazać katalog"_cp,
                               "głównym programu RUR_QZ"_cp}));
@@ -96,10 +102,7 @@ bool CheckLocations(WizardContext& ctx, DialogPage& page) {
     return false;
   }
 
-  if (!paths.target_root.empty() && !EndsWithSeparator(paths.target_root)) {
-    paths.target_root += kPathSep;
-    redraw(kTargetLine);
-  }
+  if (Normalise(&paths.target_root, true)) redraw(kTargetLine);
   if (paths.target_root.size() > 3 &&
       !DirExists(ctx.fs, paths.target_root.substr(0, paths.target_root.size() - 1))) {
     ErrorBox(ctx.ui, BoxText({Centred("Brak katalogu"), Centred(paths.target_root)}));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/key_script.h"
 #include "support/wizard_test_world.h"
 #include "wizard/data_pages.h"
 #include "wizard/location_file.h"
@@ -122,8 +123,8 @@ TEST(RunWizardTest, HotLettersPressTheButtons) {
   // (no firm list); corrected, "d" again; page 2 "d"; page 3 "<" back;
   // page 2 "d", page 3 "d", page 4 "z" starts.
   w.ctx.run.paths.source_root = w.Path("BIN/");
-  w.console.Type("Tab Tab d Enter Ctrl+Y \"" +
-                 Cp852ToUtf8(w.Path("RUR_2018/")) + "\" Tab Tab d d < d d z");
+  w.console.Type("Tab Tab d Enter Ctrl+Y " + QuotedKeyText(Cp852ToUtf8(w.Path("RUR_2018/"))) +
+                 " Tab Tab d d < d d z");
   EXPECT_TRUE(RunWizard(w.ctx));
   EXPECT_EQ(w.console.pending(), 0u);
   EXPECT_NE(w.Screen(3).find("Brak pliku SPISFIRM.DAT"), std::string::npos);
@@ -188,7 +189,8 @@ TEST(LocationsPageTest, SavedOnlyWhenTheCheckPasses) {
   WizardWorld w;
   // Source typed without its final separator, save ticked, PgDn; then a
   // give-up from page 2.
-  w.console.Type("Ctrl+Y \"" + Cp852ToUtf8(w.Path("RUR_2018")) + "\" Tab Tab Space PgDn Esc T");
+  w.console.Type("Ctrl+Y " + QuotedKeyText(Cp852ToUtf8(w.Path("RUR_2018"))) +
+                 " Tab Tab Space PgDn Esc T");
   EXPECT_FALSE(RunWizard(w.ctx));
   EXPECT_EQ(w.Read("BIN/qz18-19.PTH"), "[PATHS]\r\nRUR_2018=" + Cp852ToUtf8(w.Path("RUR_2018")) +
                                           "\r\nRUR_2019=" + Cp852ToUtf8(w.Path("RUR_2019")) +

@@ -77,12 +77,26 @@ FaultyFileSystem::FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
 
 FaultyFileSystem::~FaultyFileSystem() = default;
 
+namespace {
+
+// A path as a rule's path part is sought in it: upper case, and either
+// separator as "/", so that "new/ALFA" aims at a path built with "\\".
+Text Comparable(const Text& path) {
+  Text out = UpperPL(path);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
+}  // namespace
+
 void FaultyFileSystem::FailNth(FsOp op, int nth, int error, const Text& path_part) {
-  rules_[op] = Rule{nth, error, false, UpperPL(path_part), 0};
+  rules_[op] = Rule{nth, error, false, Comparable(path_part), 0};
 }
 
 void FaultyFileSystem::FailFrom(FsOp op, int nth, int error, const Text& path_part) {
-  rules_[op] = Rule{nth, error, true, UpperPL(path_part), 0};
+  rules_[op] = Rule{nth, error, true, Comparable(path_part), 0};
 }
 
 void FaultyFileSystem::Clear() { rules_.clear(); }
@@ -97,7 +111,7 @@ int FaultyFileSystem::Check(FsOp op, const Text& path) {
   auto it = rules_.find(op);
   if (it == rules_.end()) return 0;
   Rule& r = it->second;
-  if (!r.path_part.empty() && UpperPL(path).find(r.path_part) == Text::npos) return 0;
+  if (!r.path_part.empty() && Comparable(path).find(r.path_part) == Text::npos) return 0;
   ++r.seen;
   if (r.seen == r.nth || (r.sticky && r.seen > r.nth)) {
     ++injected_;

@@ -17,8 +17,9 @@ enum class FsOp { kOpen, kCreate, kRead, kWrite, kSeek, kSize, kTruncate, kFlush
 /// (counted from when the failure is armed, across all files) with a chosen
 /// DOS error number. A failed call does nothing else. A failure may be
 /// aimed at one file: only calls whose path (for calls on an open file, the
-/// path it was opened by) contains `path_part`, in any letter case, count.
-/// A file's `Publish` counts as a `FsOp::kFlush`.
+/// path it was opened by) contains `path_part`, in any letter case and with
+/// "/" and "\\" taken as one, count. A file's `Publish` counts as a
+/// `FsOp::kFlush`.
 class FaultyFileSystem : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& inner);

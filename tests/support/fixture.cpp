@@ -108,10 +108,11 @@ bool Office::OldExists(const std::string& firm, const std::string& name) const {
 
 std::vector<std::pair<std::string, std::string>> Office::SnapshotOld() const {
   std::vector<std::pair<std::string, std::string>> out;
-  fs::path root = fs::path(env_.dir.native()) / "old";
+  fs::path root = Utf8Path(env_.dir.native()) / "old";
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     if (!e.is_regular_file()) continue;
-    std::string rel = fs::relative(e.path(), env_.dir.native()).string();
+    std::u8string generic = fs::relative(e.path(), Utf8Path(env_.dir.native())).generic_u8string();
+    std::string rel(generic.begin(), generic.end());
     out.emplace_back(rel, env_.ReadFile(rel));
   }
   std::sort(out.begin(), out.end());

@@ -95,4 +95,14 @@ std::vector<InputRecord> ParseKeyScript(std::string_view script) {
   return out;
 }
 
+std::string QuotedKeyText(std::string_view utf8) {
+  std::string out = "\"";
+  for (char c : utf8) {
+    if (c == '\\' || c == '"') out.push_back('\\');
+    out.push_back(c);
+  }
+  out.push_back('"');
+  return out;
+}
+
 }  // namespace qz

@@ -2,6 +2,7 @@
 #define QZ_TESTS_SUPPORT_KEY_SCRIPT_H_
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,10 @@ class KeyScriptError : public std::runtime_error {
 /// the next character), or a mouse press `click(col,row)` (1-based, left button),
 /// `rclick(col,row)` (right) or `bclick(col,row)` (both).
 std::vector<InputRecord> ParseKeyScript(std::string_view script);
+
+/// The key-script word that types `utf8` as it is: quoted, with every
+/// backslash and quote escaped (a Windows path types its "\" this way).
+std::string QuotedKeyText(std::string_view utf8);
 
 }  // namespace qz
 

@@ -64,6 +64,16 @@ TEST(KeyScriptTest, ReadsKeysTextsAndClicks) {
   EXPECT_EQ(recs[8].key, Key(key::kF5));
 }
 
+TEST(KeyScriptTest, QuotedTextTypesBackslashesAndQuotesAsTheyAre) {
+  const std::string path = "\\\\serwer\\dane \"2019\"\\Łódź\\";
+  auto recs = ParseKeyScript("Ctrl+Y " + QuotedKeyText(path) + " Tab");
+  Text typed;
+  for (std::size_t i = 1; i + 1 < recs.size(); ++i) typed.push_back(static_cast<char>(recs[i].key.code & 0xFF));
+  EXPECT_EQ(typed, Utf8ToCp852(path));
+  EXPECT_EQ(recs.front().key.code, key::kCtrlY);
+  EXPECT_EQ(recs.back().key, Key(key::kTab));
+}
+
 TEST(KeyScriptTest, RejectsBadWords) {
   for (const char* bad : {"Tab Foo", "\"open", "click(0,5)", "click(81,1)", "click(5x,2)",
                           "click(1;2)", "click(3,4"}) {

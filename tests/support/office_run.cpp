@@ -3,8 +3,7 @@
 #include <exception>
 
 #include "app/program.h"
-#include "platform/posix_file_system.h"
-#include "platform/real_clock.h"
+#include "platform/native_platform.h"
 #include "support/no_sync_file_system.h"
 #include "support/headless_console.h"
 #include "text/cp852.h"
@@ -39,10 +38,10 @@ OfficeKeys OfficeKeyScript(const std::string& old_root) {
 
 OfficeRun RunOfficeHeadless(const std::string& old_root, const std::string& new_root,
                             const std::string& program_dir, bool sync_to_disk) {
-  PosixFileSystem real_fs;
+  NativeFileSystem real_fs;
   NoSyncFileSystem no_sync(real_fs);
   FileSystem& fs = sync_to_disk ? static_cast<FileSystem&>(real_fs) : no_sync;
-  RealClock clock;
+  NativeClock clock;
   HeadlessConsole console;
   ProcessInfo process;
   process.program_path = Utf8ToCp852(WithSeparator(program_dir) + "qz18-19");

@@ -3,54 +3,113 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
+#include "support/child_replay.h"
 #include "text/cp852.h"
 
 namespace qz {
 
 namespace fs = std::filesystem;
 
+std::filesystem::path Utf8Path(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const fs::path& path) {
+  std::u8string u = path.u8string();
+  return std::string(u.begin(), u.end());
+}
+
+std::string WithSlashes(TextView path) {
+  std::string out(path);
+  for (char& c : out) {
+    if (IsPathSep(c)) c = '/';
+  }
+  return out;
+}
+
+std::string ReadThrough(FileSystem& fs, const Text& path) {
+  std::unique_ptr<File> f;
+  if (fs.Open(path, Access::kRead, Sharing::kDenyNone, &f) != dos::kOk) return "<not opened>";
+  std::string out;
+  char buf[4096];
+  std::size_t got = 0;
+  while (f->Read(buf, sizeof buf, &got) == dos::kOk && got > 0) out.append(buf, got);
+  return out;
+}
+
 TempDir::TempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "qz-test-XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
-  native_ = tmpl;
+  std::string inherited = child_replay::NextInheritedTempDir();
+  if (!inherited.empty()) {
+    native_ = inherited;
+    // The parent may have removed it already (a block of the test that
+    // ended there before the child was started).
+    std::error_code ec;
+    owned_ = fs::create_directories(Utf8Path(native_), ec);
+    return;
+  }
+  std::random_device seed;
+  std::mt19937 random(seed());
+  const fs::path base = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // Names of one length: a test that compares what two offices stored
+    // (paths cut to a field's width among it) sees the same cut in both.
+    std::string number = std::to_string(random() % 100000000);
+    number.insert(0, 8 - number.size(), '0');
+    fs::path candidate = base / ("qz-test-" + number);
+    std::error_code ec;
+    if (fs::create_directory(candidate, ec)) {
+      native_ = Utf8Of(candidate);
+      child_replay::NoteTempDir(native_);
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary directory");
 }
 
 TempDir::~TempDir() {
+  if (!owned_) return;
   std::error_code ec;
-  fs::remove_all(native_, ec);
+  // Windows keeps read-only files from being deleted.
+  for (fs::recursive_directory_iterator it(Utf8Path(native_), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code ignored;
+    fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(Utf8Path(native_), ec);
 }
 
-Text TempDir::path() const { return Utf8ToCp852(native_) + kPathSep; }
+Text TempDir::path() const { return WithNativeSeparators(Utf8ToCp852(native_)) + kPathSep; }
 
 TestEnv::TestEnv() {
   process.args = {"/opt/qz/qz18-19"};
   process.program_path = "/opt/qz/qz18-19";
 }
 
-Text TestEnv::Path(const Text& relative) const { return dir.path() + relative; }
+Text TestEnv::Path(const Text& relative) const { return dir.path() + WithNativeSeparators(relative); }
 
 void TestEnv::WriteFile(const std::string& relative, const std::string& bytes) const {
-  fs::path p = fs::path(dir.native()) / relative;
+  fs::path p = Utf8Path(dir.native()) / Utf8Path(relative);
   fs::create_directories(p.parent_path());
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + p.string());
+  if (!out) throw std::runtime_error("cannot write " + Utf8Of(p));
 }
 
 std::string TestEnv::ReadFile(const std::string& relative) const {
-  fs::path p = fs::path(dir.native()) / relative;
+  fs::path p = Utf8Path(dir.native()) / Utf8Path(relative);
   std::ifstream in(p, std::ios::binary);
-  if (!in) throw std::runtime_error("missing file " + p.string());
+  if (!in) throw std::runtime_error("missing file " + Utf8Of(p));
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
 bool TestEnv::Exists(const std::string& relative) const {
-  return fs::exists(fs::path(dir.native()) / relative);
+  return fs::exists(Utf8Path(dir.native()) / Utf8Path(relative));
 }
 
 }  // namespace qz

@@ -1,16 +1,20 @@
 #ifndef QZ_TESTS_SUPPORT_TEST_ENV_H_
 #define QZ_TESTS_SUPPORT_TEST_ENV_H_
 
+#include <filesystem>
 #include <string>
 
-#include "platform/posix_file_system.h"
+#include "platform/native_platform.h"
 #include "run/context.h"
 #include "support/faulty_file_system.h"
 #include "support/headless_console.h"
 
 namespace qz {
 
-/// A fresh temporary directory, removed with everything in it at the end.
+/// A fresh temporary directory below the system's, removed with everything
+/// in it at the end. In a child process replaying a test (see
+/// `ChildProcess`) it is the parent's directory of the same place instead,
+/// left for the parent to remove.
 class TempDir {
  public:
   TempDir();
@@ -24,7 +28,22 @@ class TempDir {
 
  private:
   std::string native_;
+  bool owned_ = true;
 };
+
+/// A program path with "/" for the system's separator, as tests spell the
+/// paths they expect.
+std::string WithSlashes(TextView path);
+
+/// Everything a file holds, read through `fs`; "<not opened>" when it
+/// cannot be opened.
+std::string ReadThrough(FileSystem& fs, const Text& path);
+
+/// The file system path of a UTF-8 path, on every platform (a plain
+/// std::string would be read in the ANSI code page on Windows).
+std::filesystem::path Utf8Path(const std::string& utf8);
+/// The UTF-8 form of a file system path.
+std::string Utf8Of(const std::filesystem::path& path);
 
 /// One test's whole world: a temporary directory, the real file system
 /// behind a fault-injecting one, a headless console with a virtual clock,
@@ -33,7 +52,7 @@ struct TestEnv {
   TestEnv();
 
   TempDir dir;
-  PosixFileSystem real_fs;
+  NativeFileSystem real_fs;
   FaultyFileSystem fs{real_fs};
   VirtualClock clock;
   HeadlessConsole console{&clock};
@@ -41,7 +60,8 @@ struct TestEnv {
   Platform platform{fs, console, clock, process};
   Context ctx{platform};
 
-  /// `dir.path()` + `relative` (use "/" in `relative`).
+  /// `dir.path()` + `relative` (use "/" in `relative`; it becomes the
+  /// platform's separator).
   Text Path(const Text& relative) const;
   /// Writes a file below the directory (parents created), bytes as given.
   void WriteFile(const std::string& relative, const std::string& bytes) const;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_file_system.h"
+#include "platform/native_platform.h"
 #include "support/headless_console.h"
 #include "text/cp852.h"
 #include "ui/ui.h"
@@ -62,7 +62,7 @@ struct UiWorld {
   VirtualClock clock;
   RecordingConsole console{&clock};
   ProcessInfo process;
-  PosixFileSystem fs;
+  NativeFileSystem fs;
   Platform platform{fs, console, clock, process};
   Ui ui{platform};
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/posix_file_system.h"
+#include "platform/native_platform.h"
 #include "run/context.h"
 #include "support/faulty_file_system.h"
 #include "support/test_env.h"
@@ -33,10 +33,14 @@ struct WizardWorld {
     ctx.run.paths.program_dir = Path("BIN/");
   }
 
-  std::string Native(const std::string& relative) const { return dir.native() + "/" + relative; }
-  Text Path(const std::string& relative) const { return dir.path() + Utf8ToCp852(relative); }
+  std::filesystem::path Native(const std::string& relative) const {
+    return Utf8Path(dir.native()) / Utf8Path(relative);
+  }
+  Text Path(const std::string& relative) const {
+    return dir.path() + WithNativeSeparators(Utf8ToCp852(relative));
+  }
   void Write(const std::string& relative, const std::string& bytes) const {
-    std::filesystem::path p(Native(relative));
+    std::filesystem::path p = Native(relative);
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
   }
@@ -71,7 +75,7 @@ struct WizardWorld {
   }
 
   TempDir dir;
-  PosixFileSystem real_fs;
+  NativeFileSystem real_fs;
   FaultyFileSystem fs{real_fs};
   VirtualClock clock;
   RecordingConsole console{&clock};

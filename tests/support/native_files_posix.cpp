@@ -1,0 +1,9 @@
+#include "support/native_files.h"
+
+namespace qz {
+
+void MarkHidden(const std::filesystem::path&) {}
+
+bool UnderWine() { return false; }
+
+}  // namespace qz
