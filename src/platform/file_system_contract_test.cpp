@@ -284,6 +284,31 @@ TEST_F(FsContractTest, CreateNewNeverTakesAnExistingName) {
   EXPECT_EQ(fs.CreateNew(env.Path("nodir/NEW.DAT"), &f), dos::kPathNotFound);
 }
 
+// What was written goes to stable storage without an error, files still
+// open, renamed or removed since included.
+TEST_F(FsContractTest, SyncToDiskTakesEverythingWrittenSinceTheLastSync) {
+  auto write = [&](const char* name, std::unique_ptr<File>* f) {
+    ASSERT_EQ(fs.Create(env.Path(name), f), 0);
+    ASSERT_EQ((*f)->Write(name, 5), 0);
+  };
+  std::unique_ptr<File> open, closed, renamed, removed;
+  write("open.dat", &open);
+  write("closed.dat", &closed);
+  write("renamed.dat", &renamed);
+  write("removed.dat", &removed);
+  for (auto* f : {&closed, &renamed, &removed}) ASSERT_EQ((*f)->Close(), 0);
+  ASSERT_EQ(fs.Rename(env.Path("renamed.dat"), env.Path("renamed.da~")), 0);
+  ASSERT_EQ(fs.Remove(env.Path("removed.dat")), 0);
+  EXPECT_EQ(fs.SyncToDisk(env.Path("")), 0);
+  ASSERT_EQ(open->Write("+", 1), 0);
+  EXPECT_EQ(fs.SyncToDisk(env.Path("")), 0);
+  ASSERT_EQ(open->Close(), 0);
+  EXPECT_EQ(env.ReadFile("open.dat"), "open.+");
+  EXPECT_EQ(env.ReadFile("closed.dat"), "close");
+  EXPECT_EQ(env.ReadFile("renamed.da~"), "renam");
+  EXPECT_EQ(fs.SyncToDisk(env.Path("")), 0);  // nothing left to do
+}
+
 // Opens `path` as a second opener and reports the DOS error number.
 int TryOpen(FileSystem& fs, const Text& path, Access a, Sharing s) {
   std::unique_ptr<File> f;
