@@ -214,14 +214,14 @@ TmuxRun RunInTmux(const std::string& program, const fs::path& work, const fs::pa
   };
   // The wizard and the firm list take keys typed ahead: they go all at once
   // as soon as the first page is up. "Nacisnij Enter" drops keys typed
-  // ahead, so its key waits for the text. Should the firm list ever stand
-  // waiting (keys dropped before it), it gets its F5 again.
+  // ahead, so its key waits for the text.
   if (!tmux.WaitFor("Lokalizacja", 60.0, 5, result)) {
     out.error = "the screen never showed the first page:\n" + tmux.Screen();
   } else {
     send("C-y && " + keys + "-l " + Quote(old_root.string() + "/") + " && " + keys +
          "NPage NPage NPage F5 F5");
     Clock::time_point nudged = Clock::now();
+    bool nudged_once = false;
     Clock::time_point changed = Clock::now();
     std::string last;
     for (;;) {
@@ -241,9 +241,13 @@ TmuxRun RunInTmux(const std::string& program, const fs::path& work, const fs::pa
         out.error = "the program ended before \"Nacisnij Enter\":\n" + screen;
         break;
       }
-      if (screen.find("BAZA FIRM") != std::string::npos && Seconds(nudged) > 2.0) {
+      // Keys typed while the run works are taken by its stop question's
+      // watch, so the list's F5 typed ahead may be gone: the list gets one
+      // as soon as it shows, and again should it stand.
+      if (screen.find("BAZA FIRM") != std::string::npos && (!nudged_once || Seconds(nudged) > 2.0)) {
         send("F5");
         nudged = Clock::now();
+        nudged_once = true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
