@@ -7,15 +7,11 @@
 
 namespace qz {
 
-namespace {
-
-Text MarkPath(const Text& firm_dir) { return firm_dir + kPathSep + kUnfinishedMarkName; }
-
-}  // namespace
+Text UnfinishedMarkPath(const Text& firm_dir) { return firm_dir + kPathSep + kUnfinishedMarkName; }
 
 int MarkFirmUnfinished(FileSystem& fs, const Text& firm_dir) {
   std::unique_ptr<File> f;
-  if (int err = fs.Create(MarkPath(firm_dir), &f)) return err;
+  if (int err = fs.Create(UnfinishedMarkPath(firm_dir), &f)) return err;
   const Text note = "Konwersja firmy przez qz18-19 nie została dokończona.\r\n"_cp;
   // Only the file's name counts, and file systems that journal their
   // directories keep names in the order they were made: a mark made before
@@ -27,12 +23,12 @@ int MarkFirmUnfinished(FileSystem& fs, const Text& firm_dir) {
 }
 
 int ClearFirmUnfinished(FileSystem& fs, const Text& firm_dir) {
-  int err = fs.Remove(MarkPath(firm_dir));
+  int err = fs.Remove(UnfinishedMarkPath(firm_dir));
   return err == dos::kFileNotFound ? dos::kOk : err;
 }
 
 int IsFirmUnfinished(FileSystem& fs, const Text& firm_dir, bool* unfinished) {
-  return LookUpName(fs, MarkPath(firm_dir), unfinished);
+  return LookUpName(fs, UnfinishedMarkPath(firm_dir), unfinished);
 }
 
 }  // namespace qz

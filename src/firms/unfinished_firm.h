@@ -13,6 +13,9 @@ namespace qz {
 /// The ledger program does not read it.
 inline constexpr char kUnfinishedMarkName[] = "QZ18-19.NDK";
 
+/// The path of the unfinished mark of the firm directory `firm_dir`.
+Text UnfinishedMarkPath(const Text& firm_dir);
+
 /// Writes the mark into the firm directory `firm_dir` (no trailing
 /// separator), before anything of the firm is written: 0, or the DOS error
 /// number.

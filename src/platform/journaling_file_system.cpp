@@ -459,8 +459,18 @@ int JournalingFileSystem::Remove(const Text& path) {
   JournalEntry entry;
   if (int e = Journal(JournalKind::kRemoved, path, !track->created, &entry)) return e;
   int e = inner_.Remove(path);
-  if (e != dos::kOk) JournalFailed(entry.seq);
+  if (e != dos::kOk) {
+    JournalFailed(entry.seq);
+  } else {
+    kept_.erase(key);
+  }
   return e;
+}
+
+void JournalingFileSystem::Forget() {
+  for (auto it = tracks_.begin(); it != tracks_.end();) {
+    it = kept_.count(it->first) != 0 ? std::next(it) : tracks_.erase(it);
+  }
 }
 
 int JournalingFileSystem::MakeDir(const Text& path) { return MakeDirectory(path, false); }

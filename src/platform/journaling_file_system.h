@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -61,8 +62,15 @@ class JournalingFileSystem : public FileSystem {
   int Sync();
   /// Forgets what it knows of the files changed so far (to keep its memory
   /// to one firm's files): a file changed again later is taken as it is
-  /// found then, and its content kept once more.
-  void Forget() { tracks_.clear(); }
+  /// found then, and its content kept once more. Files named by
+  /// `KeepUntilRemoved` are not forgotten.
+  void Forget();
+  /// Keeps what it knows of `path` across `Forget` until `path` is removed:
+  /// a file the run makes that goes only after later firms started (a
+  /// firm's unfinished mark, removed once the firm is in the list), so that
+  /// its removal is known as that of the run's own file, with no copy kept
+  /// and nothing forced to the disk.
+  void KeepUntilRemoved(const Text& path) { kept_.insert(Key(path)); }
 
   /// The first error of the journal or of a backup since `Begin`, 0 if none.
   int journal_error() const { return journal_error_; }
@@ -124,6 +132,7 @@ class JournalingFileSystem : public FileSystem {
   std::vector<Text> exempt_;
   std::vector<Text> list_only_;
   std::unordered_map<Text, std::shared_ptr<Track>> tracks_;
+  std::unordered_set<Text> kept_;  ///< keys whose tracks `Forget` leaves
   int backups_ = 0;
   uint64_t backup_bytes_ = 0;
   int journal_error_ = 0;

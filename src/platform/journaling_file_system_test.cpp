@@ -132,6 +132,28 @@ TEST_F(JournalingTest, AnnouncesEveryChangeAndKeepsOldContentOnce) {
   EXPECT_EQ(jfs.backup_bytes(), 16u);
 }
 
+// A file the run made and removes after the tracks were forgotten: kept
+// across `Forget`, its removal is that of a file of the run's own (no copy
+// of its content); a file not kept is taken as found.
+TEST_F(JournalingTest, AFileKeptAcrossForgettingIsRemovedAsTheRunsOwn) {
+  env.WriteFile("new/.keep", "");
+  ASSERT_EQ(WriteAll(jfs, env.Path("new/MARK.NDK"), "m"), 0);
+  ASSERT_EQ(WriteAll(jfs, env.Path("new/other.dat"), "o"), 0);
+  jfs.KeepUntilRemoved(env.Path("new/mark.ndk"));
+  jfs.Forget();
+  ASSERT_EQ(jfs.Remove(env.Path("new/MARK.NDK")), 0);
+  ASSERT_EQ(jfs.Remove(env.Path("new/other.dat")), 0);
+  EXPECT_EQ(Described(),
+            "C new/MARK.NDK\n"
+            "L new/MARK.NDK 1\n"
+            "C new/other.dat\n"
+            "L new/other.dat 1\n"
+            "X new/MARK.NDK\n"
+            "B new/other.dat 1\n"
+            "X new/other.dat\n");
+  EXPECT_EQ(jfs.backup_bytes(), 1u);
+}
+
 TEST_F(JournalingTest, FollowsRenamedFilesAndLeavesItsOwnFolderAndTheListAlone) {
   env.WriteFile("new/SPISFIRM.DAT", "");
   ::remove((env.dir.native() + "/new/SPISFIRM.DAT").c_str());

@@ -2,6 +2,7 @@
 
 #include "run/context.h"
 #include "firms/firm_list.h"
+#include "firms/unfinished_firm.h"
 #include "run/undo_engine.h"
 #include "ui/box_text.h"
 #include "text/cp852.h"
@@ -67,6 +68,9 @@ void ReversibleRun::Finish(Context& ctx, bool completed) {
 void ReversibleRun::FirmStarted(ConstBytes rec) {
   if (!journal_) return;
   jfs_.Forget();
+  // The firm's mark goes once the firm is listed, which may be after the
+  // next firms started.
+  if (ctx_ != nullptr) jfs_.KeepUntilRemoved(UnfinishedMarkPath(ctx_->run.paths.target_root + FirmDir(rec)));
   JournalEntry e;
   e.kind = JournalKind::kFirm;
   e.path = FirmName(rec);
