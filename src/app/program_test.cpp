@@ -212,6 +212,10 @@ TEST_F(ProgramTest, TheRunPutsWhatItWroteOnTheDiskBeforeItEnds) {
   stages.run_wizard = [](Context&) { return true; };
   stages.transfer_global_data = [](Context&) {};
   stages.run_firm_transfers = [](Context&) {};
+  // The proposed new installation has no drive letter: the run is given the
+  // drive of the test's directory.
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(Utf8Path(env.dir.native()));
   EXPECT_THROW(RunProgram(env.ctx, stages), ScriptExhausted);
   EXPECT_EQ(env.fs.calls(FsOp::kSync), 1);
   EXPECT_EQ(Row(5).substr(0, 6), "Koniec");
@@ -223,8 +227,12 @@ TEST_F(ProgramTest, TheRunPutsWhatItWroteOnTheDiskBeforeItEnds) {
   failing.process.program_path = failing.Path("RUR_2019/qz18-19.EXE");
   failing.process.args = {failing.process.program_path};
   failing.fs.FailNth(FsOp::kSync, 1, dos::kWriteFault);
+  std::filesystem::current_path(Utf8Path(failing.dir.native()));
   EXPECT_THROW(RunProgram(failing.ctx, stages), ScriptExhausted);
-  EXPECT_TRUE(Cp852ToUtf8(failing.console.screen().RowText(3)).starts_with("Błąd zapisu na dysk: /"));
+  std::filesystem::current_path(cwd);
+  EXPECT_TRUE(Cp852ToUtf8(failing.console.screen().RowText(3))
+                  .starts_with("Błąd zapisu na dysk: " + std::string(1, kPathSep)))
+      << Cp852ToUtf8(failing.console.screen().RowText(3));
   EXPECT_EQ(failing.console.screen().AttrAt(1, 3), 12);
 }
 
