@@ -6,11 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/faulty_file_system.h"
@@ -324,16 +322,6 @@ TEST(FaultCases, AHeldOldFirmListIsWaitedFor) {
       EXPECT_EQ(o.NewList(), kAllListed);
     }
   }
-}
-
-// Waits, at most a minute, until the file `p` exists.
-bool AwaitFile(const std::filesystem::path& p) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!std::filesystem::exists(p)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 // Two runs on one office at once: the second is refused before it writes

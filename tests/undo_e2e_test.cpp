@@ -25,6 +25,7 @@
 #include "run/preview_run.h"
 #include "support/child_process.h"
 #include "support/demo_office.h"
+#include "support/fault_run.h"
 #include "support/no_sync_file_system.h"
 #include "support/test_env.h"
 #include "support/tree_snapshot.h"
@@ -141,17 +142,7 @@ struct Office {
   int Undo() { return Run({"/cofnij"}, "F5 t Enter"); }
 
   /// The firm list records of the new installation's list, as "name/dir".
-  std::vector<std::string> NewFirmList() const {
-    std::vector<std::string> out;
-    if (!stdfs::exists(Native("RUR_2019/SPISFIRM.DAT"))) return out;
-    TreeSnapshot s = SnapshotTree(Native("RUR_2019"));
-    const std::string& bytes = s["SPISFIRM.DAT"];
-    for (std::size_t at = 0; at + firm_list::kRecordSize <= bytes.size(); at += firm_list::kRecordSize) {
-      ConstBytes rec(reinterpret_cast<const uint8_t*>(bytes.data() + at), firm_list::kRecordSize);
-      out.push_back(Cp852ToUtf8(FirmName(rec)) + "/" + Cp852ToUtf8(FirmDir(rec)));
-    }
-    return out;
-  }
+  std::vector<std::string> NewFirmList() const { return fixture::ReadFirmList(Native("RUR_2019/SPISFIRM.DAT")); }
 
   TempDir dir;
   NativeFileSystem real;

@@ -12,6 +12,7 @@
 #include "app/program.h"
 #include "firms/firm_list.h"
 #include "support/demo_office.h"
+#include "support/fault_run.h"
 #include "support/key_script.h"
 #include "support/wizard_test_world.h"
 
@@ -36,16 +37,7 @@ struct E2eRun {
     return s;
   }
   // The firms of the new firm list: "name/dir".
-  std::vector<std::string> NewFirmList() {
-    std::string bytes = w.Read("RUR_2019/SPISFIRM.DAT");
-    std::vector<std::string> out;
-    for (std::size_t off = 0; off + firm_list::kRecordSize <= bytes.size();
-         off += firm_list::kRecordSize) {
-      ConstBytes b(reinterpret_cast<const uint8_t*>(bytes.data() + off), firm_list::kRecordSize);
-      out.push_back(Cp852ToUtf8(FirmName(b)) + "/" + Cp852ToUtf8(FirmDir(b)));
-    }
-    return out;
-  }
+  std::vector<std::string> NewFirmList() { return fixture::ReadFirmList(w.Native("RUR_2019/SPISFIRM.DAT")); }
   // Page 1 with the old installation typed in and "remember" ticked.
   std::string TypeSourceAndSave() {
     return "Ctrl+Y " + QuotedKeyText(Cp852ToUtf8(w.Path("RUR_2018"))) + " Tab Tab Space PgDn ";

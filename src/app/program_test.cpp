@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/usage.h"
 #include "platform/exit_request.h"
 #include "support/test_env.h"
@@ -45,10 +43,10 @@ TEST_F(ProgramTest, HeaderRuleClosingLineSummaryAndEnd) {
   // the run up to there. The proposed new installation is the program's
   // directory without its drive letter: on the current drive, which the
   // run is given.
-  const std::filesystem::path cwd = std::filesystem::current_path();
-  std::filesystem::current_path(Utf8Path(env.dir.native()));
-  EXPECT_THROW(RunProgram(env.ctx, NoTransferStages()), ScriptExhausted);
-  std::filesystem::current_path(cwd);
+  {
+    ScopedCurrentDir in_test_dir(Utf8Path(env.dir.native()));
+    EXPECT_THROW(RunProgram(env.ctx, NoTransferStages()), ScriptExhausted);
+  }
   EXPECT_EQ(Cp852ToUtf8(screen().RowText(1)),
             " PROGRAM DO PRZEPCHNIĘCIA DANYCH RUR_QZ Z ROKU 2018 NA 2019 1.05(x86)           ");
   EXPECT_EQ(screen().AttrAt(2, 1), 10);
@@ -214,9 +212,10 @@ TEST_F(ProgramTest, TheRunPutsWhatItWroteOnTheDiskBeforeItEnds) {
   stages.run_firm_transfers = [](Context&) {};
   // The proposed new installation has no drive letter: the run is given the
   // drive of the test's directory.
-  const std::filesystem::path cwd = std::filesystem::current_path();
-  std::filesystem::current_path(Utf8Path(env.dir.native()));
-  EXPECT_THROW(RunProgram(env.ctx, stages), ScriptExhausted);
+  {
+    ScopedCurrentDir in_test_dir(Utf8Path(env.dir.native()));
+    EXPECT_THROW(RunProgram(env.ctx, stages), ScriptExhausted);
+  }
   EXPECT_EQ(env.fs.calls(FsOp::kSync), 1);
   EXPECT_EQ(Row(5).substr(0, 6), "Koniec");
 
@@ -227,9 +226,10 @@ TEST_F(ProgramTest, TheRunPutsWhatItWroteOnTheDiskBeforeItEnds) {
   failing.process.program_path = failing.Path("RUR_2019/qz18-19.EXE");
   failing.process.args = {failing.process.program_path};
   failing.fs.FailNth(FsOp::kSync, 1, dos::kWriteFault);
-  std::filesystem::current_path(Utf8Path(failing.dir.native()));
-  EXPECT_THROW(RunProgram(failing.ctx, stages), ScriptExhausted);
-  std::filesystem::current_path(cwd);
+  {
+    ScopedCurrentDir in_test_dir(Utf8Path(failing.dir.native()));
+    EXPECT_THROW(RunProgram(failing.ctx, stages), ScriptExhausted);
+  }
   EXPECT_TRUE(Cp852ToUtf8(failing.console.screen().RowText(3))
                   .starts_with("Błąd zapisu na dysk: " + std::string(1, kPathSep)))
       << Cp852ToUtf8(failing.console.screen().RowText(3));

@@ -15,17 +15,6 @@
 namespace qz {
 namespace {
 
-// The log's last line, with the rows a long line went on on (a row is
-// continued when its 79th column is written).
-Text LastLogLine(const ProgressLog& log) {
-  int first = log.row() - 1;
-  while (first > 1 && log.ShadowRow(first - 1)[78] != ' ') --first;
-  Text line;
-  for (int row = first; row < log.row(); ++row) line += log.ShadowRow(row).substr(0, 79);
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line;
-}
-
 /// Two firm directories, "old/F1" and "new/F1", and the carry between them.
 struct Carry : TestEnv {
   Carry() {
@@ -176,7 +165,7 @@ TEST(CarryFirmDescription, AFailedSearchSkipsTheItem) {
     c.Run();
     EXPECT_EQ(c.Result(), "[FIRMA]\r\nNIP=1\r\nWLASNY=tak\r\n");
     EXPECT_EQ(c.console.pending(), 0u);
-    EXPECT_EQ(LastLogLine(c.ctx.log), "Błąd wyszukiwania pliku "_cp + c.Path(which) + " (błąd 31)"_cp);
+    EXPECT_EQ(LogLines(c.ctx.log, 1).back(), "Błąd wyszukiwania pliku "_cp + c.Path(which) + " (błąd 31)"_cp);
   }
 }
 
@@ -212,7 +201,7 @@ TEST(CarryFirmDescription, FailedRewriteIsReportedAndTheRunGoesOn) {
   Carry c;
   c.fs.FailNth(FsOp::kWrite, 1, dos::kDiskFull);
   c.Run();
-  EXPECT_EQ(LastLogLine(c.ctx.log), "Błąd zapisu pliku "_cp + c.Path("new/F1/FIRMATXT.INI"));
+  EXPECT_EQ(LogLines(c.ctx.log, 1).back(), "Błąd zapisu pliku "_cp + c.Path("new/F1/FIRMATXT.INI"));
 }
 
 TEST(CarryFirmDescription, TargetLockedElsewhereEndsTheRun) {

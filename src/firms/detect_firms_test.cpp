@@ -41,24 +41,7 @@ struct Office : TestEnv {
   }
   void Dir(const std::string& path) { WriteFile(path + "/.keep", ""); }
   /// The log lines from the top of the log area, trailing blanks cut.
-  std::vector<Text> LogLines() {
-    // A long line goes on on the next row: a row whose 79th column is
-    // written is continued.
-    std::vector<Text> out;
-    bool continued = false;
-    for (int row = 3; row < run.log.row(); ++row) {
-      Text line = run.log.ShadowRow(row).substr(0, 79);
-      const bool full = line[78] != ' ';
-      line.erase(line.find_last_not_of(' ') + 1);
-      if (continued) {
-        out.back() += line;
-      } else {
-        out.push_back(line);
-      }
-      continued = full;
-    }
-    return out;
-  }
+  std::vector<Text> LogLines() { return qz::LogLines(run.log, 3); }
   std::vector<Text> Names(FirmTable& table) {
     std::vector<Text> out;
     for (int32_t i = 1; i <= table.count(); ++i) {

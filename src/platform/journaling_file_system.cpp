@@ -165,15 +165,9 @@ void JournalingFileSystem::Exempt(const Text& dir) { exempt_.push_back(Key(dir))
 
 void JournalingFileSystem::RecordOnlyCreation(const Text& path) { list_only_.push_back(Key(path)); }
 
-Text JournalingFileSystem::Key(const Text& path) const {
-  if (IsAbsolutePath(path) || cwd_.empty()) return PathKey(path);
-  return PathKey(cwd_ + kPathSep + path);
-}
+Text JournalingFileSystem::Key(const Text& path) const { return PathKeyFrom(cwd_, path); }
 
-bool JournalingFileSystem::IsExempt(const Text& key) const {
-  return std::any_of(exempt_.begin(), exempt_.end(),
-                     [&](const Text& dir) { return KeyWithin(key, dir); });
-}
+bool JournalingFileSystem::IsExempt(const Text& key) const { return KeyWithinAny(key, exempt_); }
 
 bool JournalingFileSystem::IsListOnly(const Text& key) const {
   return std::find(list_only_.begin(), list_only_.end(), key) != list_only_.end();

@@ -80,4 +80,16 @@ bool KeyWithin(TextView key, TextView prefix) {
   return key.size() == prefix.size() || IsPathSep(prefix.back()) || key[prefix.size()] == kPathSep;
 }
 
+bool KeyWithinAny(TextView key, const std::vector<Text>& dirs) {
+  for (const Text& dir : dirs) {
+    if (KeyWithin(key, dir)) return true;
+  }
+  return false;
+}
+
+Text PathKeyFrom(const Text& cwd, const Text& path) {
+  if (IsAbsolutePath(path) || cwd.empty()) return PathKey(path);
+  return PathKey(cwd + kPathSep + path);
+}
+
 }  // namespace qz

@@ -1,6 +1,8 @@
 #ifndef QZ_PLATFORM_PATH_KEY_H_
 #define QZ_PLATFORM_PATH_KEY_H_
 
+#include <vector>
+
 #include "text/text.h"
 
 namespace qz {
@@ -12,6 +14,9 @@ namespace qz {
 /// for a root). Two paths that name the same file of a run give one key.
 /// A relative path stays relative; make it absolute first.
 Text PathKey(TextView path);
+/// The key of `path`, a relative one taken from the directory `cwd` (when
+/// one is given).
+Text PathKeyFrom(const Text& cwd, const Text& path);
 
 /// The parent of a key ("" for a key without a separator; a root stays).
 Text ParentKey(TextView key);
@@ -22,6 +27,8 @@ Text LastName(TextView path);
 
 /// True when `key` is `prefix` or lies below it (both keys).
 bool KeyWithin(TextView key, TextView prefix);
+/// True when `key` lies within any of the keys `dirs`.
+bool KeyWithinAny(TextView key, const std::vector<Text>& dirs);
 
 /// True when `path` starts from a root (a separator, or a drive letter and
 /// a colon).

@@ -234,6 +234,25 @@ struct Resolved {
 
 enum class Want { kExisting, kMaybeNew };
 
+// `Resolve`'s answer for the entry `found` (its name as on disk) of the
+// directory `parent`.
+int Found(const std::string& parent, const std::string& found, Resolved* out) {
+  out->native = JoinNative(parent, found);
+  out->exists = true;
+  return dos::kOk;
+}
+
+// `Resolve`'s answer for `name`, missing from the directory `parent`: a new
+// file takes it as given.
+int Missing(const std::string& parent, TextView name, Want want, Resolved* out) {
+  if (!ValidName(name)) return dos::kInvalidName;
+  if (want == Want::kExisting) return dos::kFileNotFound;
+  out->parent = parent;
+  out->last = Cp852ToUtf8(name);
+  out->native = JoinNative(parent, out->last);
+  return dos::kOk;
+}
+
 // Maps every component of `path` onto the name on disk, ignoring case.
 // kExisting: everything must exist (2 when the last component is missing, 3
 // when a directory is). kMaybeNew: the last component may be missing; it is
@@ -255,19 +274,8 @@ int Resolve(const Text& path, Want want, const PrivateDirs& private_dirs, Reused
     std::string found;
     PrivateDirs::Lookup known = PrivateDirs::Lookup::kNotPrivate;
     if (name != "." && name != "..") known = private_dirs.Find(parent, name, &found);
-    if (known == PrivateDirs::Lookup::kPresent) {
-      out->native = JoinNative(parent, found);
-      out->exists = true;
-      return dos::kOk;
-    }
-    if (known == PrivateDirs::Lookup::kAbsent) {
-      if (!ValidName(name)) return dos::kInvalidName;
-      if (want == Want::kExisting) return dos::kFileNotFound;
-      out->parent = parent;
-      out->last = Cp852ToUtf8(name);
-      out->native = JoinNative(parent, out->last);
-      return dos::kOk;
-    }
+    if (known == PrivateDirs::Lookup::kPresent) return Found(parent, found, out);
+    if (known == PrivateDirs::Lookup::kAbsent) return Missing(parent, name, want, out);
   }
   std::string whole = Cp852ToUtf8(path);
   struct stat st;
@@ -284,17 +292,8 @@ int Resolve(const Text& path, Want want, const PrivateDirs& private_dirs, Reused
     TextView name = TextView(path).substr(last_sep + 1);
     std::string found;
     if (name != "." && name != ".." && IsDir(parent)) {
-      if (FindEntry(parent, name, reused, &found)) {
-        out->native = JoinNative(parent, found);
-        out->exists = true;
-        return dos::kOk;
-      }
-      if (!ValidName(name)) return dos::kInvalidName;
-      if (want == Want::kExisting) return dos::kFileNotFound;
-      out->parent = parent;
-      out->last = Cp852ToUtf8(name);
-      out->native = JoinNative(parent, out->last);
-      return dos::kOk;
+      if (FindEntry(parent, name, reused, &found)) return Found(parent, found, out);
+      return Missing(parent, name, want, out);
     }
   }
   std::vector<TextView> parts;

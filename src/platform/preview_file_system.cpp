@@ -220,15 +220,9 @@ void PreviewFileSystem::SweepDeadSpaces(const Text& temp_dir) {
 
 void PreviewFileSystem::PassThrough(const Text& dir) { pass_through_.push_back(Key(dir)); }
 
-Text PreviewFileSystem::Key(const Text& path) const {
-  if (IsAbsolutePath(path) || cwd_.empty()) return PathKey(path);
-  return PathKey(cwd_ + kPathSep + path);
-}
+Text PreviewFileSystem::Key(const Text& path) const { return PathKeyFrom(cwd_, path); }
 
-bool PreviewFileSystem::IsPassThrough(const Text& key) const {
-  return std::any_of(pass_through_.begin(), pass_through_.end(),
-                     [&](const Text& dir) { return KeyWithin(key, dir); });
-}
+bool PreviewFileSystem::IsPassThrough(const Text& key) const { return KeyWithinAny(key, pass_through_); }
 
 PreviewFileSystem::NodePtr PreviewFileSystem::NodeAt(const Text& key) const {
   auto it = nodes_.find(key);

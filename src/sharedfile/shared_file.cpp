@@ -51,6 +51,18 @@ SharedFile::~SharedFile() {
   }
 }
 
+int SharedFile::ReadWaiting(Bytes buf, std::size_t* got) {
+  for (int attempt = 1;; ++attempt) {
+    int err = file_->Read(buf.data(), buf.size(), got);
+    // Where locks are mandatory (Windows), records another workstation
+    // holds locked for a moment (its insert) refuse to be read: wait for
+    // them as for an open. A refused read reads nothing and leaves the
+    // position where it was.
+    if (err != dos::kLockViolation || attempt >= kMaxRetries) return err;
+    ctx_.clock.SleepMs(kRetryDelayMs);
+  }
+}
+
 bool SharedFile::ReadRec(Bytes buf) {
   io_count_ = 0;
   std::size_t n = static_cast<std::size_t>(rec_size_);
@@ -58,15 +70,7 @@ bool SharedFile::ReadRec(Bytes buf) {
     last_error_ = dos::kInvalidHandle;
   } else {
     std::size_t got = 0;
-    for (int attempt = 1;; ++attempt) {
-      last_error_ = file_->Read(buf.data(), n, &got);
-      // Where locks are mandatory (Windows), a record another workstation
-      // holds locked for a moment (its insert) refuses to be read: wait
-      // for it as for an open. A refused read reads nothing and leaves the
-      // position where it was.
-      if (last_error_ != dos::kLockViolation || attempt >= kMaxRetries) break;
-      ctx_.clock.SleepMs(kRetryDelayMs);
-    }
+    last_error_ = ReadWaiting(buf.first(n), &got);
     if (last_error_ == dos::kOk && got == n) io_count_ = 1;
   }
   if (last_error_ != dos::kOk || io_count_ != 1) {
@@ -305,15 +309,7 @@ bool SharedFile::ReadRecAt(int32_t n, Bytes buf) {
 bool SharedFile::ReadRecsAt(int32_t first, Bytes buf) {
   io_count_ = 0;
   std::size_t got = 0;
-  if (SeekRec(first)) {
-    // As in ReadRec: records another workstation holds locked for a moment
-    // are waited for.
-    for (int attempt = 1;; ++attempt) {
-      last_error_ = file_->Read(buf.data(), buf.size(), &got);
-      if (last_error_ != dos::kLockViolation || attempt >= kMaxRetries) break;
-      ctx_.clock.SleepMs(kRetryDelayMs);
-    }
-  }
+  if (SeekRec(first)) last_error_ = ReadWaiting(buf, &got);
   if (last_error_ != dos::kOk || got != buf.size()) {
     if (last_error_ == dos::kOk) last_error_ = dos::kHandleEof;
     std::memset(buf.data(), 0, buf.size());

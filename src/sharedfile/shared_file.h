@@ -142,6 +142,9 @@ class SharedFile {
     std::vector<uint8_t> tail;  ///< bytes after the last whole record
   };
   bool SharedReset();
+  /// Reads `buf` whole at the position, waiting while the records are
+  /// locked elsewhere; the DOS error of the last try.
+  int ReadWaiting(Bytes buf, std::size_t* got);
   bool RetryOp(Op op, RetryMode retry);
   /// The existence test behind `Exists` and `Open`.
   Presence Look();

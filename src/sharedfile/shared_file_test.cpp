@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/exit_request.h"
@@ -329,16 +327,6 @@ TEST(SharedFileInsert, TwoProcessesInsertingAtOnceLoseNothing) {
   ASSERT_EQ(names.size(), 400u);
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
-}
-
-// Waits, at most a minute, until the file `p` exists.
-bool AwaitFile(const std::filesystem::path& p) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!std::filesystem::exists(p)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 // Passes every call on; the first search (the existence test) makes the

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/keys.h"
 #include "run/context.h"
 #include "support/fixture.h"
@@ -201,11 +199,12 @@ TEST(ConvertFirmPaths, LongOldDirectoryIsWrittenCutToPath2018WithAWarning) {
   // system has a path short enough.
   env.WriteFile("o/FIRMA2/_qz_rur.rek", std::string(256, '\0'));
   env.WriteFile("o/FIRMA2/2018_ROK.REK", settings.str_bytes() + std::string(1024, '\0'));
-  const std::filesystem::path cwd = std::filesystem::current_path();
-  std::filesystem::current_path(Utf8Path(env.dir.native()));
   ctx.run.paths.source_root = WithNativeSeparators("o/");
-  const bool converted = ConvertFirm(ctx, "FIRMA2").carried;
-  std::filesystem::current_path(cwd);
+  bool converted = false;
+  {
+    ScopedCurrentDir in_test_dir(Utf8Path(env.dir.native()));
+    converted = ConvertFirm(ctx, "FIRMA2").carried;
+  }
   ASSERT_TRUE(converted);
   const std::string short_desc = env.ReadFile("new/FIRMA2/FIRMATXT.INI");
   EXPECT_NE(short_desc.find("PATH2018=" + WithNativeSeparators("o/FIRMA2") + "\r\n"), std::string::npos);

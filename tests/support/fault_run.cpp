@@ -310,7 +310,7 @@ std::vector<std::string> TreeDiff(const Tree& a, const Tree& b) {
   return out;
 }
 
-std::vector<std::string> ReadFirmList(const std::string& path) {
+std::vector<std::string> ReadFirmList(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();

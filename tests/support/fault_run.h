@@ -1,6 +1,7 @@
 #ifndef QZ_TESTS_SUPPORT_FAULT_RUN_H_
 #define QZ_TESTS_SUPPORT_FAULT_RUN_H_
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -106,8 +107,9 @@ Tree ReadTree(const std::string& dir, const std::string& root = std::string());
 /// The names that differ between two trees (missing, extra or changed).
 std::vector<std::string> TreeDiff(const Tree& a, const Tree& b);
 
-/// The firm list file `path` as "name/dir" entries (UTF-8), in file order.
-std::vector<std::string> ReadFirmList(const std::string& path);
+/// The firm list file `path` as "name/dir" entries (UTF-8), in file order;
+/// none when there is no such file.
+std::vector<std::string> ReadFirmList(const std::filesystem::path& path);
 
 /// The name of the mark an unfinished firm directory carries.
 std::string UnfinishedMarkName();

@@ -1,11 +1,13 @@
 #include "support/test_env.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "support/child_replay.h"
 #include "text/cp852.h"
@@ -22,6 +24,38 @@ std::string Utf8Of(const fs::path& path) {
   std::u8string u = path.u8string();
   return std::string(u.begin(), u.end());
 }
+
+std::vector<Text> LogLines(const ProgressLog& log, int first_row) {
+  std::vector<Text> out;
+  bool continued = false;
+  for (int row = first_row; row < log.row(); ++row) {
+    Text line = log.ShadowRow(row).substr(0, 79);
+    const bool full = line[78] != ' ';
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (continued) {
+      out.back() += line;
+    } else {
+      out.push_back(line);
+    }
+    continued = full;
+  }
+  return out;
+}
+
+bool AwaitFile(const fs::path& p) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(p)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+ScopedCurrentDir::ScopedCurrentDir(const fs::path& dir) : before_(fs::current_path()) {
+  fs::current_path(dir);
+}
+
+ScopedCurrentDir::~ScopedCurrentDir() { fs::current_path(before_); }
 
 std::string WithSlashes(TextView path) {
   std::string out(path);

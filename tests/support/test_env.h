@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/native_platform.h"
 #include "run/context.h"
@@ -44,6 +45,29 @@ std::string ReadThrough(FileSystem& fs, const Text& path);
 std::filesystem::path Utf8Path(const std::string& utf8);
 /// The UTF-8 form of a file system path.
 std::string Utf8Of(const std::filesystem::path& path);
+
+/// The lines of `log` from row `first_row` to the cursor's row, trailing
+/// blanks cut; a long line, which goes on on the next row (a row whose
+/// 79th column is written is continued), comes back whole.
+std::vector<Text> LogLines(const ProgressLog& log, int first_row);
+
+/// Waits, at most a minute, until the file `p` exists: one process tells
+/// another it has got somewhere by making a file. False after the minute.
+bool AwaitFile(const std::filesystem::path& p);
+
+/// Makes `dir` the current directory for as long as it lives, and the one
+/// before again afterwards (a path without a drive letter is read on the
+/// current directory's drive).
+class ScopedCurrentDir {
+ public:
+  explicit ScopedCurrentDir(const std::filesystem::path& dir);
+  ~ScopedCurrentDir();
+  ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+  ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+ private:
+  std::filesystem::path before_;
+};
 
 /// One test's whole world: a temporary directory, the real file system
 /// behind a fault-injecting one, a headless console with a virtual clock,
