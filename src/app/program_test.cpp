@@ -158,6 +158,9 @@ TEST_F(ProgramTest, DriveLetterIsDroppedFromTheProposedTarget) {
     TestEnv e;
     e.process.program_path = c.program;
     e.console.Type("Enter");
+    // A relative target is the current directory: the run's record goes
+    // into the test's own.
+    ScopedCurrentDir in_test_dir(Utf8Path(e.dir.native()));
     RunProgram(e.ctx, NoTransferStages());
     EXPECT_EQ(e.ctx.run.paths.target_root, c.target) << c.program;
   }
