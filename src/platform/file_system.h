@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/path_names.h"
+#include "platform/pending_sync.h"
 #include "text/text.h"
 
 namespace qz {
@@ -160,6 +161,13 @@ class FileSystem {
   /// system that holds `path` on stable storage (it survives a power cut);
   /// returns the first write error met on the way, if any.
   virtual int SyncToDisk(const Text& path) = 0;
+  /// Starts `SyncToDisk(path)` for what has been written so far and, where
+  /// the file system can, returns while the sync goes on: the caller may go
+  /// on writing (what it writes from now on needs a later sync). By default
+  /// the sync is done before it returns.
+  virtual std::unique_ptr<PendingSync> BeginSync(const Text& path) {
+    return std::make_unique<EndedSync>(SyncToDisk(path));
+  }
   /// Removes an empty directory; `dos::kDirNotEmpty` when it holds
   /// anything, `dos::kPathNotFound` when it is missing, `dos::kAccessDenied`
   /// when the name is a file.

@@ -89,6 +89,9 @@ class JournalingFileSystem : public FileSystem {
   void ReuseListing(const Text& dir) override { inner_.ReuseListing(dir); }
   void EndListingReuse() override { inner_.EndListingReuse(); }
   int SyncToDisk(const Text& path) override { return inner_.SyncToDisk(path); }
+  std::unique_ptr<PendingSync> BeginSync(const Text& path) override {
+    return inner_.BeginSync(path);
+  }
   int RemoveDir(const Text& path) override;
   int CurrentDir(Text* out) override;
 

@@ -952,14 +952,12 @@ void PosixFileSystem::EndPrivateDir(const Text& path) {
   if (Resolve(path, Want::kExisting, private_dirs_, &reused_, &r) == dos::kOk) private_dirs_.Forget(r.native);
 }
 
-int PosixFileSystem::SyncToDisk(const Text& path) {
-  TakeFound();
-  Resolved r;
-  if (int e = Resolve(path, Want::kExisting, private_dirs_, &reused_, &r)) return e;
-  int fd = OpenRetrying(r.native.c_str(), O_RDONLY);
-  if (fd < 0) return DosFromErrnoAt(errno, r.native, false);
-  // One sync of the whole file system: far cheaper than forcing each file
-  // written, and it reports the write errors met since the last one.
+namespace {
+
+// One sync of the whole file system that holds the open directory `fd`:
+// far cheaper than forcing each file written, and it reports the write
+// errors met since the last one. Closes `fd`.
+int SyncFileSystemOf(int fd) {
 #if defined(__linux__)
   int rc = ::syncfs(fd);
   int err = rc < 0 ? errno : 0;
@@ -969,6 +967,29 @@ int PosixFileSystem::SyncToDisk(const Text& path) {
 #endif
   ::close(fd);
   return err == 0 ? dos::kOk : DosFromErrno(err, true);
+}
+
+}  // namespace
+
+int PosixFileSystem::OpenForSync(const Text& path, int* fd) {
+  TakeFound();
+  Resolved r;
+  if (int e = Resolve(path, Want::kExisting, private_dirs_, &reused_, &r)) return e;
+  *fd = OpenRetrying(r.native.c_str(), O_RDONLY);
+  return *fd < 0 ? DosFromErrnoAt(errno, r.native, false) : dos::kOk;
+}
+
+int PosixFileSystem::SyncToDisk(const Text& path) {
+  int fd = -1;
+  if (int e = OpenForSync(path, &fd)) return e;
+  return SyncFileSystemOf(fd);
+}
+
+std::unique_ptr<PendingSync> PosixFileSystem::BeginSync(const Text& path) {
+  int fd = -1;
+  if (int e = OpenForSync(path, &fd)) return std::make_unique<EndedSync>(e);
+  // The sync waits for the disk; the thread touches nothing but `fd`.
+  return std::make_unique<BackgroundSync>([fd] { return SyncFileSystemOf(fd); });
 }
 
 int PosixFileSystem::RemoveDir(const Text& path) {

@@ -37,6 +37,7 @@ class PosixFileSystem : public FileSystem {
   int MakePrivateDir(const Text& path) override;
   void EndPrivateDir(const Text& path) override;
   int SyncToDisk(const Text& path) override;
+  std::unique_ptr<PendingSync> BeginSync(const Text& path) override;
   void ReuseListing(const Text& dir) override;
   void EndListingReuse() override { reused_ = ReusedListing(); }
   int RemoveDir(const Text& path) override;
@@ -46,6 +47,8 @@ class PosixFileSystem : public FileSystem {
   int MakeDirectory(const Text& path, bool make_private);
   /// The process changed the directory `native_dir`.
   void Changed(const std::string& native_dir);
+  /// Opens the directory `path` for a sync of its file system.
+  int OpenForSync(const Text& path, int* fd);
 
   PrivateDirs private_dirs_;
   ReusedListing reused_;

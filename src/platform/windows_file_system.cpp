@@ -537,16 +537,12 @@ WindowsFileSystem::WindowsFileSystem() : unsynced_(std::make_shared<Unsynced>())
 
 WindowsFileSystem::~WindowsFileSystem() = default;
 
-int WindowsFileSystem::SyncToDisk(const Text& path) {
-  (void)path;
+namespace {
+
+// Forces out files written and closed since the last sync, by name; on
+// the thread of a background sync it touches nothing but `closed`.
+int FlushClosedFiles(const std::set<std::wstring>& closed) {
   int first = dos::kOk;
-  const std::set<WindowsFile*> open = unsynced_->open;
-  for (WindowsFile* f : open) {
-    int e = f->Flush();
-    if (e != dos::kOk && first == dos::kOk) first = e;
-  }
-  std::set<std::wstring> closed;
-  closed.swap(unsynced_->closed);
   for (const std::wstring& name : closed) {
     HANDLE h = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -561,6 +557,40 @@ int WindowsFileSystem::SyncToDisk(const Text& path) {
     ::CloseHandle(h);
   }
   return first;
+}
+
+}  // namespace
+
+int WindowsFileSystem::FlushOpenFiles() {
+  int first = dos::kOk;
+  const std::set<WindowsFile*> open = unsynced_->open;
+  for (WindowsFile* f : open) {
+    int e = f->Flush();
+    if (e != dos::kOk && first == dos::kOk) first = e;
+  }
+  return first;
+}
+
+int WindowsFileSystem::SyncToDisk(const Text& path) {
+  (void)path;
+  int first = FlushOpenFiles();
+  std::set<std::wstring> closed;
+  closed.swap(unsynced_->closed);
+  int e = FlushClosedFiles(closed);
+  return first != dos::kOk ? first : e;
+}
+
+std::unique_ptr<PendingSync> WindowsFileSystem::BeginSync(const Text& path) {
+  (void)path;
+  // Files still open are this process's to use: they are forced out here.
+  // Those closed are reopened by name on the sync's own thread.
+  int first = FlushOpenFiles();
+  auto closed = std::make_shared<std::set<std::wstring>>();
+  closed->swap(unsynced_->closed);
+  return std::make_unique<BackgroundSync>([first, closed] {
+    int e = FlushClosedFiles(*closed);
+    return first != dos::kOk ? first : e;
+  });
 }
 
 int WindowsFileSystem::RemoveDir(const Text& path) {

@@ -39,9 +39,13 @@ class WindowsFileSystem : public FileSystem {
   int MakeDir(const Text& path) override;
   int RemoveDir(const Text& path) override;
   int SyncToDisk(const Text& path) override;
+  std::unique_ptr<PendingSync> BeginSync(const Text& path) override;
   int CurrentDir(Text* out) override;
 
  private:
+  /// Forces out the files written since the last sync that are still open.
+  int FlushOpenFiles();
+
   std::shared_ptr<Unsynced> unsynced_;
 };
 

@@ -107,19 +107,20 @@ bool EnterFirm(TransferContext& ctx, FirmListFile& list, Bytes rec) {
   return true;
 }
 
-// Enters the firms waiting in `batch` once their files are on the disk; a
-// firm whose files could not be put there stays out, marked unfinished.
-void SettleBatch(TransferContext& ctx, FirmListFile& list, FirmBatch& batch) {
+// Enters the firms of `batch` whose files are on the disk, waiting for the
+// disk when `wait`; a firm whose files could not be put there stays out,
+// marked unfinished.
+void SettleBatch(TransferContext& ctx, FirmListFile& list, FirmBatch& batch, bool wait = true) {
   FirmOutcomes& outcomes = ctx.firms.outcomes;
-  bool synced = batch.Settle(
-      [&](FirmBatch::Firm& f) {
-        bool entered = EnterFirm(ctx, list, Bytes(f.record));
-        (entered ? outcomes.carried : outcomes.unfinished).push_back(f.label);
-      },
-      [&](FirmBatch::Firm& f) {
-        ctx.log.ErrorLine("Błąd zapisu na dysk danych firmy "_cp + f.target_dir, f.target_dir);
-        outcomes.unfinished.push_back(f.label);
-      });
+  auto enter = [&](FirmBatch::Firm& f) {
+    bool entered = EnterFirm(ctx, list, Bytes(f.record));
+    (entered ? outcomes.carried : outcomes.unfinished).push_back(f.label);
+  };
+  auto left_out = [&](FirmBatch::Firm& f) {
+    ctx.log.ErrorLine("Błąd zapisu na dysk danych firmy "_cp + f.target_dir, f.target_dir);
+    outcomes.unfinished.push_back(f.label);
+  };
+  bool synced = wait ? batch.Settle(enter, left_out) : batch.Poll(enter, left_out);
   if (!synced) ctx.log.WaitKey();
 }
 
@@ -217,9 +218,8 @@ void ConvertChosenFirms(TransferContext& ctx, FirmTable& table) {
     if (!converted) outcomes.unfinished.push_back(label);
     outcomes.in_hand.clear();
     if (progress != nullptr) progress->EndFirm();
-    if (batch.Due() || (ctx.recorder != nullptr && ctx.recorder->EntersEachFirmAtOnce())) {
-      SettleBatch(ctx, list, batch);
-    }
+    SettleBatch(ctx, list, batch,
+                ctx.recorder != nullptr && ctx.recorder->EntersEachFirmAtOnce());
   }
   SettleBatch(ctx, list, batch);
   // The list's last changes may not be on the disk when it does not close.
