@@ -512,7 +512,7 @@ void TerminalConsole::Present() {
     last_pump_ms_ = now;
     Pump(0);
   }
-  output_.Present(screen_);
+  output_.Present(screen_, now);
 }
 
 void TerminalConsole::Beep(int, int) {

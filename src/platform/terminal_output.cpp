@@ -93,9 +93,13 @@ bool TerminalOutput::FrameDue(const Screen& screen) const {
 
 void TerminalOutput::Present(const Screen& screen) {
   if (unsent_.empty() && !FrameDue(screen)) return;
-  const uint64_t now = clock_.MonotonicMs();
-  if (have_frame_ && now - last_frame_ms_ < kFrameIntervalMs) return;
-  Frame(screen, now);
+  Present(screen, clock_.MonotonicMs());
+}
+
+void TerminalOutput::Present(const Screen& screen, uint64_t now_ms) {
+  if (unsent_.empty() && !FrameDue(screen)) return;
+  if (have_frame_ && now_ms - last_frame_ms_ < kFrameIntervalMs) return;
+  Frame(screen, now_ms);
 }
 
 void TerminalOutput::PresentNow(const Screen& screen) { Frame(screen, clock_.MonotonicMs()); }

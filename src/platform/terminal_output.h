@@ -44,8 +44,10 @@ class TerminalOutput {
   /// switched off does) instead of as blinking text.
   void SetBlinkAsBrightBackground(bool on);
 
-  /// Sends the changes if the last frame is at least `kFrameIntervalMs` old.
+  /// Sends the changes if the last frame is at least `kFrameIntervalMs` old
+  /// (`now_ms`: the clock's `MonotonicMs`, when the caller has it).
   void Present(const Screen& screen);
+  void Present(const Screen& screen, uint64_t now_ms);
   /// Sends the changes now, unless the terminal still holds back the last
   /// frame (then they go with a later one).
   void PresentNow(const Screen& screen);

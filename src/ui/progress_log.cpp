@@ -22,7 +22,6 @@ void ProgressLog::Owe(int row, int from, int to) {
     f = static_cast<uint8_t>(std::min<int>(f, from));
     t = static_cast<uint8_t>(std::max<int>(t, to));
   }
-  console_.screen().Defer(this);
 }
 
 void ProgressLog::Paint(Screen& screen) {
@@ -59,6 +58,7 @@ void ProgressLog::Clear(bool whole) {
   }
   row_ = first;
   column_ = 1;
+  console_.screen().Defer(this);
   console_.Present();
 }
 
@@ -103,6 +103,7 @@ void ProgressLog::NextRow() {
   colours_[Slot(kAreaTop)].fill(normal_);
   area_top_ = (area_top_ + 1) % kAreaRows;
   for (int r = kAreaTop; r <= kAreaBottom; ++r) Owe(r, 1, kCols);
+  console_.screen().Defer(this);
   row_ = kAreaBottom - 1;
 }
 

@@ -107,7 +107,8 @@ class ProgressLog : private DeferredPainter {
   void Place(TextView piece);
   /// Moves the cursor's row down, scrolling the area when it is full.
   void NextRow();
-  /// Cells of `row` from `from` to `to` (columns) owe a paint.
+  /// Cells of `row` from `from` to `to` (columns) owe a paint; the caller
+  /// tells the screen (`Screen::Defer`) before anyone else draws or reads.
   void Owe(int row, int from, int to);
   void Paint(Screen& screen) override;
 
