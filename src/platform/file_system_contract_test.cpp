@@ -309,6 +309,28 @@ TEST_F(FsContractTest, SyncToDiskTakesEverythingWrittenSinceTheLastSync) {
   EXPECT_EQ(fs.SyncToDisk(env.Path("")), 0);  // nothing left to do
 }
 
+// A sync begun in the background ends without an error while the caller
+// goes on writing, and a later one takes what was written meanwhile.
+TEST_F(FsContractTest, BegunSyncGoesOnWhileTheCallerWrites) {
+  std::unique_ptr<File> f;
+  ASSERT_EQ(fs.Create(env.Path("one.dat"), &f), 0);
+  ASSERT_EQ(f->Write("first", 5), 0);
+  std::unique_ptr<PendingSync> sync = fs.BeginSync(env.Path(""));
+  ASSERT_NE(sync, nullptr);
+  ASSERT_EQ(f->Write("+more", 5), 0);
+  std::unique_ptr<File> g;
+  ASSERT_EQ(fs.Create(env.Path("two.dat"), &g), 0);
+  ASSERT_EQ(g->Write("two", 3), 0);
+  ASSERT_EQ(g->Close(), 0);
+  EXPECT_EQ(sync->Wait(), 0);
+  EXPECT_TRUE(sync->Done());
+  EXPECT_EQ(sync->Wait(), 0);  // asking again gives the same
+  ASSERT_EQ(f->Close(), 0);
+  EXPECT_EQ(fs.BeginSync(env.Path(""))->Wait(), 0);
+  EXPECT_EQ(env.ReadFile("one.dat"), "first+more");
+  EXPECT_EQ(env.ReadFile("two.dat"), "two");
+}
+
 // Opens `path` as a second opener and reports the DOS error number.
 int TryOpen(FileSystem& fs, const Text& path, Access a, Sharing s) {
   std::unique_ptr<File> f;
