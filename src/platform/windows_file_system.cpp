@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/name_match.h"
 #include "platform/windows_paths.h"
@@ -539,20 +540,29 @@ WindowsFileSystem::~WindowsFileSystem() = default;
 
 namespace {
 
-// Forces out files written and closed since the last sync, by name; on
-// the thread of a background sync it touches nothing but `closed`.
-int FlushClosedFiles(const std::set<std::wstring>& closed) {
-  int first = dos::kOk;
+// Opens the files written and closed since the last sync, by name, to
+// force them out; `*first` takes the first error. Files removed since are
+// skipped: nothing of them is left to keep.
+std::vector<HANDLE> OpenToFlush(const std::set<std::wstring>& closed, int* first) {
+  std::vector<HANDLE> handles;
+  handles.reserve(closed.size());
   for (const std::wstring& name : closed) {
     HANDLE h = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-      DWORD err = ::GetLastError();
-      // Removed since: nothing of it is left to keep.
-      if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) continue;
-      if (first == dos::kOk) first = DosFromWin32(err, true);
+    if (h != INVALID_HANDLE_VALUE) {
+      handles.push_back(h);
       continue;
     }
+    DWORD err = ::GetLastError();
+    if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) continue;
+    if (*first == dos::kOk) *first = DosFromWin32(err, true);
+  }
+  return handles;
+}
+
+// Forces out and closes `handles`; the first error, else `first`.
+int FlushAndClose(const std::vector<HANDLE>& handles, int first) {
+  for (HANDLE h : handles) {
     if (!::FlushFileBuffers(h) && first == dos::kOk) first = LastDos(true);
     ::CloseHandle(h);
   }
@@ -572,25 +582,22 @@ int WindowsFileSystem::FlushOpenFiles() {
 }
 
 int WindowsFileSystem::SyncToDisk(const Text& path) {
-  (void)path;
-  int first = FlushOpenFiles();
-  std::set<std::wstring> closed;
-  closed.swap(unsynced_->closed);
-  int e = FlushClosedFiles(closed);
-  return first != dos::kOk ? first : e;
+  return BeginSync(path)->Wait();
 }
 
 std::unique_ptr<PendingSync> WindowsFileSystem::BeginSync(const Text& path) {
   (void)path;
   // Files still open are this process's to use: they are forced out here.
-  // Those closed are reopened by name on the sync's own thread.
+  // Those closed are opened here too, so that a rename meanwhile cannot
+  // hide one; forcing them out, the wait for the disk, is left to a thread
+  // that touches nothing but their handles.
   int first = FlushOpenFiles();
-  auto closed = std::make_shared<std::set<std::wstring>>();
-  closed->swap(unsynced_->closed);
-  return std::make_unique<BackgroundSync>([first, closed] {
-    int e = FlushClosedFiles(*closed);
-    return first != dos::kOk ? first : e;
-  });
+  std::set<std::wstring> closed;
+  closed.swap(unsynced_->closed);
+  std::vector<HANDLE> handles = OpenToFlush(closed, &first);
+  if (handles.empty()) return std::make_unique<EndedSync>(first);
+  return std::make_unique<BackgroundSync>(
+      [first, handles = std::move(handles)] { return FlushAndClose(handles, first); });
 }
 
 int WindowsFileSystem::RemoveDir(const Text& path) {
