@@ -25,6 +25,7 @@ TEST(ContentDigestTest, PiecesOfAnySizeGiveTheDigestOfTheWhole) {
   std::string data;
   for (int i = 0; i < 1000; ++i) data += static_cast<char>(i * 7 + i / 13);
   const uint64_t whole = Digest(data);
+  EXPECT_EQ(whole, 0xCAE86109F50DEF4Cull);  // the function's value, stripes included
   for (std::size_t piece : {1u, 3u, 8u, 31u, 32u, 33u, 100u, 999u}) {
     ContentDigest d;
     for (std::size_t at = 0; at < data.size(); at += piece) {
