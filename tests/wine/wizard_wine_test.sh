@@ -170,7 +170,16 @@ journal() {  # tree root...
   local files=("$tree"/qz18-19/*/dziennik.txt)
   ((${#files[@]} == 1)) && [[ -f "${files[0]}" ]] || fail "no single run journal in $tree"
   [[ -f "$tree/qz18-19/qz18-19.lck" ]] || fail "no run lock file in $tree"
-  normalise "${files[0]}" "$@" | cut -f1-5,7
+  # A firm enters the list once a sync begun after its files were written
+  # has ended, and the sync goes on while the next firms are converted:
+  # where the removal of its unfinished mark, once it is listed, falls among
+  # the next firms' steps depends on the disk. Those removals are compared in
+  # their own order, every other step in its order, without the entries'
+  # numbers, which such a move shifts.
+  normalise "${files[0]}" "$@" | cut -f1,3-5,7 |
+    awk -F'\t' '{ listed = $1 == "X" && $2 ~ /QZ18-19\.NDK$/
+                  print (listed ? "listed" : "step") "\t" $0 }' |
+    sort -s -t "$(printf '\t')" -k1,1
 }
 diff <(journal "$native_root/RUR_2019" "$native_root") \
   <(journal "$wine_dir/$drive_dir/RUR_2019" "$wine_old_root" "$wine_new_root") >"$work/journal.diff" ||
