@@ -9,7 +9,14 @@ namespace qz {
 
 LocalTime RealClock::Now() {
   struct timespec ts;
+#if defined(CLOCK_REALTIME_COARSE)
+  // The time of the last clock tick (a few milliseconds at most): a stamp in
+  // hundredths needs no more, and it costs a fraction of the exact time,
+  // asked for every ledger entry.
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &ts);
+#else
   ::clock_gettime(CLOCK_REALTIME, &ts);
+#endif
   // The local time changes (time zone and summer time included) only from
   // one whole second to the next; the program asks for it for every ledger
   // entry it converts.

@@ -140,9 +140,13 @@ void Screen::ScrollDown(int col1, int row1, int col2, int row2, uint8_t attr) {
 }
 
 Text Screen::RowText(int row) const {
+  // A run's status row is read for every file copied, while the log owes
+  // its own rows a paint after each line.
+  if (!Inside(1, row)) throw std::out_of_range("screen cell outside 80 x 25");
+  if (painter_ != nullptr && painter_->OwesRow(row)) Settle();
   Text out;
   out.reserve(kCols);
-  for (int c = 1; c <= kCols; ++c) out.push_back(static_cast<char>(At(c, row).ch));
+  for (int c = 1; c <= kCols; ++c) out.push_back(static_cast<char>(cells_[Index(c, row)].ch));
   return out;
 }
 
@@ -175,7 +179,7 @@ void Screen::SetCursorShape(CursorShape shape) {
 }
 
 void Screen::SetTitle(const Text& title) {
-  Settle();
+  // No painter draws the title: what they put off can wait.
   if (title == title_) return;
   title_ = title;
   ++generation_;

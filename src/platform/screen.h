@@ -29,6 +29,12 @@ class DeferredPainter {
  public:
   /// Brings the screen up to date with everything the painter put off.
   virtual void Paint(Screen& screen) = 0;
+  /// False when what the painter put off leaves the characters of `row` as
+  /// they are: reading that row then needs no paint.
+  virtual bool OwesRow(int row) const {
+    (void)row;
+    return true;
+  }
 
  protected:
   ~DeferredPainter() = default;

@@ -17,6 +17,28 @@ class LatePainter : public DeferredPainter {
   int paints = 0;
 };
 
+// Owes a paint of row 1 only.
+class RowOnePainter : public LatePainter {
+ public:
+  bool OwesRow(int row) const override { return row == 1; }
+};
+
+TEST(ScreenTest, ReadingARowThePainterLeavesAloneOrSettingTheTitlePaintsNothing) {
+  Screen s;
+  RowOnePainter p;
+  s.Write(1, 25, "status", 0x07);
+  s.Defer(&p);
+  EXPECT_EQ(s.RowText(25).substr(0, 7), "status ");
+  s.SetTitle("title");
+  EXPECT_EQ(p.paints, 0);
+  s.Write(1, 25, "new", 0x07);  // drawing anywhere paints first
+  EXPECT_EQ(p.paints, 1);
+  s.Defer(&p);
+  EXPECT_EQ(s.RowText(1).substr(0, 5), "late ");
+  EXPECT_EQ(p.paints, 2);
+  EXPECT_THROW(s.RowText(26), std::out_of_range);
+}
+
 TEST(ScreenTest, DeferredDrawingIsPaintedBeforeAnyoneLooksOrDraws) {
   Screen s;
   LatePainter p;

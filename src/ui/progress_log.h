@@ -111,6 +111,7 @@ class ProgressLog : private DeferredPainter {
   /// tells the screen (`Screen::Defer`) before anyone else draws or reads.
   void Owe(int row, int from, int to);
   void Paint(Screen& screen) override;
+  bool OwesRow(int row) const override { return owed_to_[static_cast<std::size_t>(row - 1)] != 0; }
 
   Console& console_;
   Clock& clock_;
