@@ -18,7 +18,7 @@ class PendingSync;
 /// Converted firms on their way into the new firm list. A firm is listed
 /// only once its files are on stable storage, so that a power cut never
 /// leaves a listed firm half written; one sync of the file system serves
-/// every firm converted within about a second (a sync per firm made each
+/// every firm converted within half a second (a sync per firm made each
 /// firm wait for the disk: a quarter of a run's time), and where the file
 /// system can, the sync goes on while the next firms are converted. The
 /// same sync puts the run's journal on the disk (its folder lies in the
@@ -27,8 +27,10 @@ class PendingSync;
 /// until it is listed.
 class FirmBatch {
  public:
-  /// A sync starts at most this often.
-  static constexpr uint64_t kBatchMs = 1000;
+  /// A sync starts at most this often. Measured on whole runs: syncs one
+  /// after the other cost a third more; a second apart left short runs to
+  /// wait for all their data at the end.
+  static constexpr uint64_t kBatchMs = 500;
 
   /// One converted firm: its firm list record, its label for the summary
   /// and its new directory.
@@ -49,7 +51,7 @@ class FirmBatch {
   /// Without waiting for the disk: hands the firms of a sync that has
   /// ended, in the order they came, to `enter`, or to `left_out` when it
   /// failed, and starts a sync of the firms added since when none is under
-  /// way and a second has passed since the last one started. False after a
+  /// way and `kBatchMs` have passed since the last one started. False after a
   /// failed sync.
   bool Poll(const Handler& enter, const Handler& left_out);
   /// Puts every waiting firm's files on stable storage and hands the firms

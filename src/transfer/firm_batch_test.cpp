@@ -67,7 +67,7 @@ class FirmBatchTest : public ::testing::Test {
 TEST_F(FirmBatchTest, FirmsWaitForASyncThatBeganAfterTheirFiles) {
   Add("A");
   EXPECT_TRUE(Poll());
-  EXPECT_TRUE(fs.syncs.empty());  // within a second of the start: no sync yet
+  EXPECT_TRUE(fs.syncs.empty());  // too soon after the start: no sync yet
   clock.Advance(FirmBatch::kBatchMs);
   Add("B");
   EXPECT_TRUE(Poll());

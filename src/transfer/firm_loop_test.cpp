@@ -164,7 +164,7 @@ TEST_F(LoopTest, NoFirmIsConvertedWhenTheNewListCannotBeOpened) {
 }
 
 TEST_F(LoopTest, FirmsAreListedOnlyOnceTheirFilesAreOnTheDisk) {
-  // Converted within a second of each other: one sync for both.
+  // Converted with no time passing between them: one sync for both.
   RunFirmTransfers(ctx, ChooseThree);
   EXPECT_EQ(env.fs.calls(FsOp::kSync), 1);
   EXPECT_EQ(NewList(), (std::vector<Text>{"Alfa/F2/a", "Zeta/F1/z"}));
