@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/background_sync.h"
 #include "platform/name_match.h"
 #include "text/cp852.h"
 

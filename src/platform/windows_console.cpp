@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/windows_text.h"
 #include "text/cp852.h"
 
 namespace qz {
@@ -59,11 +60,6 @@ BOOL WINAPI OnConsoleEvent(DWORD) {
 LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
   if (Saved* s = g_saved.load()) GiveBack(*s);
   return EXCEPTION_CONTINUE_SEARCH;
-}
-
-std::wstring Wide(TextView text) {
-  std::u16string u = Cp852ToUtf16(text);
-  return std::wstring(u.begin(), u.end());
 }
 
 WORD CursorPercent(CursorShape shape) { return shape == CursorShape::kHalf ? 50 : 20; }
@@ -148,7 +144,7 @@ void WindowsConsole::Restore() {
   g_saved.store(nullptr);
   ::CloseHandle(os_->buffer);
   for (const Text& line : printed_) {
-    std::wstring w = Wide(line) + L"\r\n";
+    std::wstring w = Cp852ToWide(line) + L"\r\n";
     DWORD written = 0;
     ::WriteConsoleW(os_->saved.user_buffer, w.c_str(), static_cast<DWORD>(w.size()), &written,
                     nullptr);
@@ -273,7 +269,7 @@ void WindowsConsole::Frame() {
   if (!title_set_ || screen_.title() != title_) {
     title_ = screen_.title();
     title_set_ = true;
-    ::SetConsoleTitleW(Wide(title_).c_str());
+    ::SetConsoleTitleW(Cp852ToWide(title_).c_str());
   }
 }
 
@@ -384,7 +380,7 @@ bool OpenClipboardRetrying() {
 
 void WindowsConsole::SetClipboard(const Text& text) {
   clipboard_ = text;
-  std::wstring w = Wide(text);
+  std::wstring w = Cp852ToWide(text);
   if (!OpenClipboardRetrying()) return;
   ::EmptyClipboard();
   HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t));
@@ -405,13 +401,11 @@ Text WindowsConsole::Clipboard() {
   Text out = clipboard_;
   if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
     if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(data))) {
-      const std::size_t limit = ::GlobalSize(data) / sizeof(wchar_t);
-      std::u16string u;
-      for (std::size_t i = 0; i < limit && p[i] != L'\0' && u.size() < kMaxClipboard; ++i) {
-        u.push_back(static_cast<char16_t>(p[i]));
-      }
+      const std::size_t limit = std::min(::GlobalSize(data) / sizeof(wchar_t), kMaxClipboard);
+      std::size_t n = 0;
+      while (n < limit && p[n] != L'\0') ++n;
+      out = WideToCp852(std::wstring_view(p, n));
       ::GlobalUnlock(data);
-      out = Utf16ToCp852(u);
     }
   }
   ::CloseClipboard();

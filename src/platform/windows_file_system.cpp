@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/background_sync.h"
 #include "platform/name_match.h"
 #include "platform/windows_paths.h"
+#include "platform/windows_text.h"
 #include "text/cp852.h"
 
 namespace qz {
@@ -75,17 +77,6 @@ int DosFromWin32(DWORD err, bool writing) {
 
 int LastDos(bool writing) { return DosFromWin32(::GetLastError(), writing); }
 
-std::wstring Wide(TextView cp852) {
-  std::u16string u = Cp852ToUtf16(cp852);
-  return std::wstring(u.begin(), u.end());
-}
-
-Text Narrow(const wchar_t* wide) {
-  std::u16string u;
-  for (; *wide != L'\0'; ++wide) u.push_back(static_cast<char16_t>(*wide));
-  return Utf16ToCp852(u);
-}
-
 // Checks every component of `path` after its root and gives the absolute
 // form the file functions take.
 int NativePath(TextView path, std::wstring* out) {
@@ -100,7 +91,7 @@ int NativePath(TextView path, std::wstring* out) {
     }
     i = j + 1;
   }
-  std::wstring given = Wide(WithNativeSeparators(Text(path)));
+  std::wstring given = Cp852ToWide(WithNativeSeparators(Text(path)));
   DWORD n = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
   if (n == 0) return LastDos(false);
   std::wstring full(n, L'\0');
@@ -359,7 +350,7 @@ int Wrap(HANDLE h, Access access, const std::wstring& path,
 
 DirEntry EntryOf(const WIN32_FIND_DATAW& data) {
   DirEntry e;
-  e.name = Narrow(data.cFileName);
+  e.name = WideToCp852(data.cFileName);
   e.attributes = static_cast<uint8_t>(data.dwFileAttributes & kDosAttributes);
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     e.size = data.nFileSizeHigh != 0 ? 0xFFFFFFFFu : data.nFileSizeLow;
@@ -474,7 +465,7 @@ int WindowsFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector
   if (name.find_first_of("*?") == Text::npos) {
     if (IsForbiddenComponent(name)) return dos::kNoMoreFiles;
     WIN32_FIND_DATAW data;
-    FindHandle h(FindFirst(native_dir + Wide(name), &data, 0));
+    FindHandle h(FindFirst(native_dir + Cp852ToWide(name), &data, 0));
     if (h.get() == INVALID_HANDLE_VALUE) return dos::kNoMoreFiles;
     DirEntry e = EntryOf(data);
     if (SameNameNoCase(e.name, name)) {
@@ -503,23 +494,30 @@ int WindowsFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector
   return out->empty() ? dos::kNoMoreFiles : dos::kOk;
 }
 
-int WindowsFileSystem::Rename(const Text& from, const Text& to) {
-  std::wstring src, dst;
-  if (int e = NativePath(from, &src)) return e;
-  if (int e = NativePath(to, &dst)) return e == dos::kFileNotFound ? dos::kPathNotFound : e;
+namespace {
+
+int MoveNative(const std::wstring& src, const std::wstring& dst) {
   if (EqualIgnoringCase(src, dst)) {
     if (::GetFileAttributesW(src.c_str()) == INVALID_FILE_ATTRIBUTES) return LastDos(false);
     return src == dst ? dos::kOk : RenameInTwoSteps(src, dst);
   }
-  if (::MoveFileExW(src.c_str(), dst.c_str(), 0)) {
-    // What waits to be forced out is found by its new name.
-    if (unsynced_->closed.erase(src) > 0) unsynced_->closed.insert(dst);
-    return dos::kOk;
-  }
+  if (::MoveFileExW(src.c_str(), dst.c_str(), 0)) return dos::kOk;
   DWORD err = ::GetLastError();
   if (err != ERROR_ALREADY_EXISTS && err != ERROR_FILE_EXISTS) return DosFromWin32(err, true);
   // The name taken may be another name of the same file (its 8.3 name).
   return SameFile(src, dst) ? RenameInTwoSteps(src, dst) : dos::kFileExists;
+}
+
+}  // namespace
+
+int WindowsFileSystem::Rename(const Text& from, const Text& to) {
+  std::wstring src, dst;
+  if (int e = NativePath(from, &src)) return e;
+  if (int e = NativePath(to, &dst)) return e == dos::kFileNotFound ? dos::kPathNotFound : e;
+  int e = MoveNative(src, dst);
+  // What waits to be forced out is found by its new name.
+  if (e == dos::kOk && unsynced_->closed.erase(src) > 0) unsynced_->closed.insert(dst);
+  return e;
 }
 
 int WindowsFileSystem::Remove(const Text& path) {
@@ -620,7 +618,7 @@ int WindowsFileSystem::CurrentDir(Text* out) {
   n = ::GetCurrentDirectoryW(n, buf.data());
   if (n == 0) return LastDos(false);
   buf.resize(n);
-  *out = Narrow(buf.c_str());
+  *out = WideToCp852(buf.c_str());
   if (out->size() > PathRootLength(*out) && EndsWithPathSep(*out)) out->pop_back();
   return dos::kOk;
 }

@@ -1,4 +1,4 @@
-#include "platform/pending_sync.h"
+#include "platform/background_sync.h"
 
 #include <system_error>
 #include <utility>
