@@ -184,6 +184,39 @@ class Tmux {
   std::string socket_;
 };
 
+/// What the program writes to its terminal, as tmux copies it into a file
+/// (`pipe-pane`), read as it grows: a text shows there the moment it is
+/// drawn, without asking tmux for its screen (a process each time).
+class TerminalStream {
+ public:
+  explicit TerminalStream(const fs::path& file) : file_(file) {}
+  ~TerminalStream() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  /// Reads what came since the last call; true when `text` came after the
+  /// last text this found.
+  bool Shows(const std::string& text) {
+    if (fd_ < 0) fd_ = ::open(file_.c_str(), O_RDONLY);
+    if (fd_ < 0) return false;
+    char buf[64 * 1024];
+    for (;;) {
+      ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n <= 0) break;
+      seen_.append(buf, static_cast<std::size_t>(n));
+    }
+    std::size_t at = seen_.find(text, from_);
+    if (at == std::string::npos) return false;
+    from_ = at + text.size();
+    return true;
+  }
+
+ private:
+  fs::path file_;
+  int fd_ = -1;
+  std::string seen_;
+  std::size_t from_ = 0;
+};
+
 struct TmuxRun {
   ChildRun program;
   uint64_t terminal_bytes = 0;
@@ -196,45 +229,66 @@ TmuxRun RunInTmux(const std::string& program, const fs::path& work, const fs::pa
   fs::path fifo = work / "go.fifo";
   fs::path result = work / "tmux.result";
   fs::path bytes = work / "terminal.bytes";
+  fs::path stream_file = work / "terminal.stream";
   fs::remove(fifo);
   fs::remove(result);
   fs::remove(bytes);
+  fs::remove(stream_file);
   if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
 
   Tmux tmux;
   std::string command = Quote(SelfPath()) + " measure " + Quote(result) + " " + Quote(fifo) +
                         " -- " + Quote(program) + " " + Quote(new_root.string() + "/");
   tmux.Run("new-session -d -s qz -x 80 -y 25 " + Quote(command));
-  tmux.Run("pipe-pane -t qz -o " + Quote("wc -c > " + Quote(bytes)));
+  tmux.Run("pipe-pane -t qz -o " +
+           Quote("tee " + Quote(stream_file) + " | wc -c > " + Quote(bytes)));
+  TerminalStream stream(stream_file);
   { std::ofstream(fifo) << "go\n"; }
 
   const std::string keys = tmux.Base() + " send-keys -t qz ";
   auto send = [&](const std::string& what) {
     if (std::system((keys + what).c_str()) != 0) out.error = "send-keys failed";
   };
+  // Each text is watched for in what the program writes, so that its key
+  // follows at once as a user's would, and on the screen every 50 ms in
+  // case it came drawn in pieces.
+  Clock::time_point looked = Clock::now();
+  std::string screen;
+  auto shows = [&](const std::string& text) {
+    if (stream.Shows(text)) return true;
+    if (Seconds(looked) < 0.05) return false;
+    screen = tmux.Screen();
+    looked = Clock::now();
+    return screen.find(text) != std::string::npos;
+  };
   // The wizard and the firm list take keys typed ahead: they go all at once
   // as soon as the first page is up. "Nacisnij Enter" drops keys typed
   // ahead, so its key waits for the text.
-  if (!tmux.WaitFor("Lokalizacja", 60.0, 5, result)) {
+  Clock::time_point begun = Clock::now();
+  bool first_page = false;
+  while (!(first_page = shows("Lokalizacja")) && Seconds(begun) < 60.0 && !fs::exists(result)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (!first_page) {
     out.error = "the screen never showed the first page:\n" + tmux.Screen();
   } else {
-    send("C-y && " + keys + "-l " + Quote(old_root.string() + "/") + " && " + keys +
+    const std::string target = " \\; send-keys -t qz ";
+    send("C-y" + target + "-l " + Quote(old_root.string() + "/") + target +
          "NPage NPage NPage F5 F5");
     Clock::time_point nudged = Clock::now();
     bool nudged_once = false;
     Clock::time_point changed = Clock::now();
     std::string last;
     for (;;) {
-      std::string screen = tmux.Screen();
+      if (shows("Nacisnij Enter")) {
+        send("Enter");
+        break;
+      }
       if (screen != last) {
         last = screen;
         changed = Clock::now();
       } else if (Seconds(changed) > 300.0) {
         out.error = "the screen stood still for five minutes:\n" + screen;
-        break;
-      }
-      if (screen.find("Nacisnij Enter") != std::string::npos) {
-        send("Enter");
         break;
       }
       if (fs::exists(result)) {
@@ -244,12 +298,13 @@ TmuxRun RunInTmux(const std::string& program, const fs::path& work, const fs::pa
       // Keys typed while the run works are taken by its stop question's
       // watch, so the list's F5 typed ahead may be gone: the list gets one
       // as soon as it shows, and again should it stand.
-      if (screen.find("BAZA FIRM") != std::string::npos && (!nudged_once || Seconds(nudged) > 2.0)) {
+      if ((nudged_once ? Seconds(nudged) > 2.0 && screen.find("BAZA FIRM") != std::string::npos
+                       : shows("BAZA FIRM"))) {
         send("F5");
         nudged = Clock::now();
         nudged_once = true;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
   Clock::time_point start = Clock::now();
