@@ -168,17 +168,6 @@ class Tmux {
     }
   }
   std::string Screen() const { return Shell(Base() + " capture-pane -p -t qz 2>/dev/null"); }
-  /// Waits until the screen shows `text`; false after `timeout` seconds
-  /// or when the program ended first (`done` exists).
-  bool WaitFor(const std::string& text, double timeout, int poll_ms, const fs::path& done) const {
-    Clock::time_point start = Clock::now();
-    while (Seconds(start) < timeout) {
-      if (Screen().find(text) != std::string::npos) return true;
-      if (fs::exists(done)) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(poll_ms));
-    }
-    return false;
-  }
 
  private:
   std::string socket_;
