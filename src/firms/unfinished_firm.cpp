@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "sharedfile/file_mode.h"
-#include "text/cp852.h"
 
 namespace qz {
 
@@ -12,14 +11,14 @@ Text UnfinishedMarkPath(const Text& firm_dir) { return firm_dir + kPathSep + kUn
 int MarkFirmUnfinished(FileSystem& fs, const Text& firm_dir) {
   std::unique_ptr<File> f;
   if (int err = fs.Create(UnfinishedMarkPath(firm_dir), &f)) return err;
-  const Text note = "Konwersja firmy przez qz18-19 nie została dokończona.\r\n"_cp;
   // Only the file's name counts, and file systems that journal their
   // directories keep names in the order they were made: a mark made before
   // the firm's files is never lost while they survive, so it is not forced
-  // to the disk (that cost a disk commit per firm).
-  int err = f->Write(note.data(), note.size());
-  int close_err = f->Close();
-  return err != dos::kOk ? err : close_err;
+  // to the disk (that cost a disk commit per firm). It stays empty: a file
+  // with no data has no blocks to give back when it is removed, and on a
+  // disk that discards freed blocks each removal of a mark with data waited
+  // for the disk, a firm at a time.
+  return f->Close();
 }
 
 int ClearFirmUnfinished(FileSystem& fs, const Text& firm_dir) {

@@ -16,9 +16,9 @@ inline constexpr char kUnfinishedMarkName[] = "QZ18-19.NDK";
 /// The path of the unfinished mark of the firm directory `firm_dir`.
 Text UnfinishedMarkPath(const Text& firm_dir);
 
-/// Writes the mark into the firm directory `firm_dir` (no trailing
-/// separator), before anything of the firm is written: 0, or the DOS error
-/// number.
+/// Makes the mark, an empty file, in the firm directory `firm_dir` (no
+/// trailing separator), before anything of the firm is written: 0, or the
+/// DOS error number.
 int MarkFirmUnfinished(FileSystem& fs, const Text& firm_dir);
 
 /// Removes the mark once the firm is in the new firm list: 0 (also when

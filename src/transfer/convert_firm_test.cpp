@@ -303,6 +303,8 @@ TEST(ConvertFirmRun, FailingItemsStillEnterTheFirm) {
   run.env.fs.Clear();
   EXPECT_TRUE(run.office.NewExists("F1", "_qz_rur.rek"));
   EXPECT_TRUE(run.office.NewExists("F1", "QZ18-19.NDK"));
+  // Empty, so that removing it frees no blocks the disk must discard.
+  EXPECT_EQ(run.office.ReadNew("F1", "QZ18-19.NDK"), "");
   EXPECT_FALSE(run.office.NewExists("F1", "BAZA_PP8.REK"));
   EXPECT_GT(run.console.answers(), 5);
 }
