@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -193,7 +194,12 @@ class TerminalStream {
       if (n <= 0) break;
       seen_.append(buf, static_cast<std::size_t>(n));
     }
-    std::size_t at = seen_.find(text, from_);
+    // Only what came since this text was last looked for is searched (with
+    // room for a text cut between two reads).
+    std::size_t& looked = looked_[text];
+    std::size_t start = std::max(from_, looked >= text.size() ? looked - text.size() + 1 : 0);
+    looked = seen_.size();
+    std::size_t at = seen_.find(text, start);
     if (at == std::string::npos) return false;
     from_ = at + text.size();
     return true;
@@ -204,6 +210,7 @@ class TerminalStream {
   int fd_ = -1;
   std::string seen_;
   std::size_t from_ = 0;
+  std::map<std::string, std::size_t> looked_;  ///< how far each text was looked for
 };
 
 struct TmuxRun {
@@ -287,8 +294,9 @@ TmuxRun RunInTmux(const std::string& program, const fs::path& work, const fs::pa
       // Keys typed while the run works are taken by its stop question's
       // watch, so the list's F5 typed ahead may be gone: the list gets one
       // as soon as it shows, and again should it stand.
-      if ((nudged_once ? Seconds(nudged) > 2.0 && screen.find("BAZA FIRM") != std::string::npos
-                       : shows("BAZA FIRM"))) {
+      const bool list_up =
+          stream.Shows("BAZA FIRM") || screen.find("BAZA FIRM") != std::string::npos;
+      if (list_up && (!nudged_once || Seconds(nudged) > 2.0)) {
         send("F5");
         nudged = Clock::now();
         nudged_once = true;

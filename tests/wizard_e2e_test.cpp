@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/program.h"
-#include "firms/firm_list.h"
 #include "support/demo_office.h"
 #include "support/fault_run.h"
 #include "support/key_script.h"
