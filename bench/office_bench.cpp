@@ -16,6 +16,7 @@
 //                                                     time per firm, small firms
 //   office_bench shape new shape                      the shape of an office
 //   office_bench compare new1 new2                    two converted offices
+//   office_bench warm megabytes                       touch memory, then free it
 //   office_bench measure result fifo -- program args  (used inside tmux)
 
 #include <fcntl.h>
@@ -135,6 +136,43 @@ void FreshDir(const fs::path& dir) {
 }
 
 void Sync() { ::sync(); }
+
+// ---- memory the host has backed -------------------------------------------
+
+// On a virtual machine whose host takes back the guest's free memory (free
+// page reporting hands back what stays free for about two seconds), the
+// first write into such memory faults on the host: copying a file's data
+// into the page cache then costs several times as much (measured here: 1 GB
+// written in 0.2 s into memory freed just before, 1.1 to 1.9 s into memory
+// freed five seconds before). How much of it a contender meets depends on
+// what ran before it and on how long the sync took, so single runs swung by
+// several times. Touching enough memory in a child just before each run,
+// and so freeing it a moment before, gives every contender memory the host
+// has already backed, as a machine without such a host always has.
+
+/// What the kernel counts as available for new allocations, in bytes.
+uint64_t AvailableBytes() {
+  std::ifstream in("/proc/meminfo");
+  std::string key;
+  uint64_t kb = 0;
+  std::string unit;
+  while (in >> key >> kb >> unit) {
+    if (key == "MemAvailable:") return kb * 1024;
+  }
+  return 0;
+}
+
+/// Touches every page of `mb` MiB, then exits (and so frees them).
+int Warm(uint64_t mb) {
+  std::size_t bytes = static_cast<std::size_t>(mb) << 20;
+  char* p = static_cast<char*>(std::malloc(bytes));
+  if (p == nullptr) return 1;
+  for (std::size_t i = 0; i < bytes; i += 4096) p[i] = 1;
+  int sum = 0;
+  for (std::size_t i = 0; i < bytes; i += 1 << 20) sum += p[i];
+  std::free(p);
+  return sum > 0 ? 0 : 1;
+}
 
 // ---- the measuring wrapper run inside tmux --------------------------------
 
@@ -614,12 +652,17 @@ int Benchmark(double scale, int rounds, const fs::path& work, const std::string&
 
   // The contenders take turns, so that a busy moment of the machine does
   // not fall on one of them only.
+  // What a run puts into the page cache: the new installation and its
+  // record, with room to spare; at most half of what is available.
+  uint64_t warm_mb =
+      std::min<uint64_t>((new_bytes + new_bytes / 4) >> 20, (AvailableBytes() / 2) >> 20);
   bool all_ok = true;
   for (int round = 0; round < rounds && all_ok; ++round) {
     std::printf("round %d:", round + 1);
     for (Contender& c : all) {
       FreshDir(new_root);
       Sync();
+      RunChild({SelfPath(), "warm", std::to_string(warm_mb)});
       TmuxRun r = c.run();
       bool ok = r.error.empty() && r.program.status == 0 &&
                 (!c.writes_office || FirmsArrived(new_root, totals.firms));
@@ -849,6 +892,7 @@ int main(int argc, char** argv) {
       WriteShape(args[1], args[2]);
       return 0;
     }
+    if (args[0] == "warm" && args.size() == 2) return Warm(std::strtoull(args[1].c_str(), nullptr, 10));
     if (args[0] == "compare" && args.size() == 3) return SameOffice(args[1], args[2]) ? 0 : 1;
     if (args[0] == "measure" && args.size() >= 5 && args[3] == "--") {
       return Measure(args[1], args[2], std::vector<std::string>(args.begin() + 4, args.end()));
