@@ -111,6 +111,40 @@ TEST_F(FsContractTest, ReadWriteSeekSizeTruncate) {
   EXPECT_EQ(f->Flush(), 0);
 }
 
+// A size is often asked twice in a row; whatever changes the file in
+// between, through a file open already or through the file system, the
+// second answer is the file as it is then.
+TEST_F(FsContractTest, ASearchAskedAgainSeesWhatChangedInBetween) {
+  env.WriteFile("d/Grow.bin", "12");
+  const Text path = env.Path("d/Grow.bin");
+  auto size = [&] {
+    std::vector<DirEntry> found;
+    int e = fs.Find(path, attr::kAnyFile, &found);
+    return e == dos::kOk ? std::to_string(found.front().size) : "error " + std::to_string(e);
+  };
+  std::unique_ptr<File> f;
+  ASSERT_EQ(fs.Open(path, Access::kReadWrite, Sharing::kDenyNone, &f), 0);
+  EXPECT_EQ(size(), "2");
+  ASSERT_EQ(f->Seek(2), 0);
+  ASSERT_EQ(f->Write("345", 3), 0);
+  EXPECT_EQ(size(), "5");
+  ASSERT_EQ(f->Seek(1), 0);
+  ASSERT_EQ(f->Truncate(), 0);
+  EXPECT_EQ(size(), "1");
+  ASSERT_EQ(f->Close(), 0);
+  EXPECT_EQ(env.ReadFile("d/Grow.bin"), "1");
+  EXPECT_EQ(size(), "1");
+  ASSERT_EQ(fs.Remove(path), 0);
+  EXPECT_EQ(size(), "error 18");
+  std::unique_ptr<File> g;
+  ASSERT_EQ(fs.Create(path, &g), 0);
+  ASSERT_EQ(g->Write("abcd", 4), 0);
+  EXPECT_EQ(size(), "4");
+  ASSERT_EQ(g->Close(), 0);
+  ASSERT_EQ(fs.Rename(path, env.Path("d/Other.bin")), 0);
+  EXPECT_EQ(size(), "error 18");
+}
+
 TEST_F(FsContractTest, FindPatternsAndAttributes) {
   env.WriteFile("2019KOL2.rek", "12345");
   env.WriteFile("2019vJ17.REK", "");

@@ -657,7 +657,6 @@ int PosixFileSystem::Open(const Text& path, Access access, Sharing sharing,
                           std::unique_ptr<File>* out) {
   out->reset();
   Resolved r;
-  TakeFound();
   if (!open_path_.empty() && path == open_path_) {
     r.native = Cp852ToUtf8(path);
     r.exists = true;
@@ -686,7 +685,6 @@ int PosixFileSystem::Open(const Text& path, Access access, Sharing sharing,
 
 int PosixFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
   out->reset();
-  TakeFound();
   Resolved r;
   if (int e = Resolve(path, Want::kMaybeNew, private_dirs_, &reused_, &r)) return e;
   // A name that is not there is created exclusively: the file is then new
@@ -734,7 +732,6 @@ int PosixFileSystem::Create(const Text& path, std::unique_ptr<File>* out) {
 
 int PosixFileSystem::CreateNew(const Text& path, std::unique_ptr<File>* out) {
   out->reset();
-  TakeFound();
   Resolved r;
   if (int e = Resolve(path, Want::kMaybeNew, private_dirs_, &reused_, &r)) return e;
   if (r.exists) return dos::kFileExists;
@@ -751,7 +748,6 @@ int PosixFileSystem::CreateNew(const Text& path, std::unique_ptr<File>* out) {
 
 int PosixFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<DirEntry>* out) {
   out->clear();
-  Found found = TakeFound();
   // No name holds a control character: such a pattern is badly formed.
   for (char c : pattern) {
     if (static_cast<uint8_t>(c) < 0x20) return dos::kInvalidFormat;
@@ -795,15 +791,8 @@ int PosixFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<D
         }
         break;
       case PrivateDirs::Lookup::kNotPrivate:
-        if (!found.path.empty() && found.path == pattern && found.attributes == attributes) {
-          // The same question as the one just before: the same answer.
-          found_ = std::move(found);
-          out->push_back(found_.entry);
-          return dos::kOk;
-        }
         if (::stat(Cp852ToUtf8(pattern).c_str(), &st) == 0 &&
             entry_of(Cp852ToUtf8(name), st, &de)) {
-          found_ = Found{pattern, attributes, de};
           open_path_ = pattern;
           open_type_ = st.st_mode & S_IFMT;
           out->push_back(std::move(de));
@@ -860,7 +849,6 @@ int PosixFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector<D
 }
 
 int PosixFileSystem::Rename(const Text& from, const Text& to) {
-  TakeFound();
   Resolved src;
   if (int e = Resolve(from, Want::kExisting, private_dirs_, &reused_, &src)) return e;
   Resolved dst;
@@ -897,7 +885,6 @@ int PosixFileSystem::Rename(const Text& from, const Text& to) {
 }
 
 int PosixFileSystem::Remove(const Text& path) {
-  TakeFound();
   Resolved r;
   if (int e = Resolve(path, Want::kExisting, private_dirs_, &reused_, &r)) return e;
   struct stat st;
@@ -917,7 +904,6 @@ int PosixFileSystem::MakeDir(const Text& path) { return MakeDirectory(path, fals
 int PosixFileSystem::MakePrivateDir(const Text& path) { return MakeDirectory(path, true); }
 
 int PosixFileSystem::MakeDirectory(const Text& path, bool make_private) {
-  TakeFound();
   Resolved r;
   if (int e = Resolve(path, Want::kMaybeNew, private_dirs_, &reused_, &r)) {
     return e == dos::kFileNotFound ? dos::kPathNotFound : e;
@@ -973,7 +959,6 @@ int SyncFileSystemOf(int fd) {
 }  // namespace
 
 int PosixFileSystem::OpenForSync(const Text& path, int* fd) {
-  TakeFound();
   Resolved r;
   if (int e = Resolve(path, Want::kExisting, private_dirs_, &reused_, &r)) return e;
   *fd = OpenRetrying(r.native.c_str(), O_RDONLY);
@@ -994,7 +979,6 @@ std::unique_ptr<PendingSync> PosixFileSystem::BeginSync(const Text& path) {
 }
 
 int PosixFileSystem::RemoveDir(const Text& path) {
-  TakeFound();
   Resolved r;
   if (int e = Resolve(path, Want::kExisting, private_dirs_, &reused_, &r)) {
     return e == dos::kFileNotFound ? dos::kPathNotFound : e;

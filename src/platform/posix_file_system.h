@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -52,16 +51,6 @@ class PosixFileSystem : public FileSystem {
 
   PrivateDirs private_dirs_;
   ReusedListing reused_;
-  /// What the search just before found spelled as on disk: a size test is
-  /// often asked twice in a row, and then needs no second look at the
-  /// disk. Any other call forgets it.
-  struct Found {
-    Text path;
-    uint8_t attributes = 0;
-    DirEntry entry;
-  };
-  Found TakeFound() { return std::exchange(found_, Found()); }
-  Found found_;
   /// The last path a search found spelled as on disk, with its file type
   /// bits, for the open that usually follows the size test: it then needs
   /// no look of its own. Forgotten when the process changes a directory.
