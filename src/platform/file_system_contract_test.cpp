@@ -206,6 +206,9 @@ TEST_F(FsContractTest, FindPatternsAndAttributes) {
   EXPECT_EQ(fs.Find(env.Path("missing/*.*"), attr::kAnyFile, &out), dos::kPathNotFound);
   EXPECT_EQ(fs.Find(env.Path("README/*.*"), attr::kAnyFile, &out), dos::kPathNotFound);
   EXPECT_EQ(fs.Find(env.Path("Dane/x/y"), attr::kAnyFile, &out), dos::kPathNotFound);
+  EXPECT_EQ(fs.Find(env.Path("missing/y"), attr::kAnyFile, &out), dos::kPathNotFound);
+  EXPECT_EQ(fs.Find(env.Path("README/y"), attr::kAnyFile, &out), dos::kPathNotFound);
+  EXPECT_EQ(fs.Find(env.Path("Dane/y"), attr::kAnyFile, &out), dos::kNoMoreFiles);
   // A badly formed name: a control character, or a wildcard where one name
   // is looked for.
   EXPECT_EQ(fs.Find(env.Path("README\x01.rek"), attr::kAnyFile, &out), dos::kInvalidFormat);

@@ -450,30 +450,37 @@ int WindowsFileSystem::Find(const Text& pattern, uint8_t attributes, std::vector
     return dos::kOk;
   }
 
-  std::wstring native_dir;
-  if (NativePath(dir.empty() ? Text(".") : dir, &native_dir) != dos::kOk ||
-      !IsDirectory(native_dir)) {
-    return dos::kPathNotFound;
-  }
-  native_dir = WithTrailingSep(native_dir);
-  if (name.empty() || name == "." || name == "..") return dos::kNoMoreFiles;
+  std::wstring dir_only;
+  if (NativePath(dir.empty() ? Text(".") : dir, &dir_only) != dos::kOk) return dos::kPathNotFound;
+  const std::wstring native_dir = WithTrailingSep(dir_only);
   const uint8_t optional = attr::kHidden | attr::kSystem | attr::kDirectory;
   auto eligible = [&](const DirEntry& e) { return (e.attributes & optional & ~attributes) == 0; };
 
   // A plain name is looked up directly; only a match on its long name
-  // counts (the system also matches 8.3 short names).
-  if (name.find_first_of("*?") == Text::npos) {
-    if (IsForbiddenComponent(name)) return dos::kNoMoreFiles;
+  // counts (the system also matches 8.3 short names). A name found so
+  // shows that its directory is there: on a share each look is a round
+  // trip to the server, so the directory is looked at only otherwise.
+  const bool wildcard = name.find_first_of("*?") != Text::npos;
+  const bool plain = !wildcard && !name.empty() && name != "." && name != ".." &&
+                     !IsForbiddenComponent(name);
+  bool dir_seen = false;
+  if (plain) {
     WIN32_FIND_DATAW data;
     FindHandle h(FindFirst(native_dir + Cp852ToWide(name), &data, 0));
-    if (h.get() == INVALID_HANDLE_VALUE) return dos::kNoMoreFiles;
-    DirEntry e = EntryOf(data);
-    if (SameNameNoCase(e.name, name)) {
-      if (!eligible(e)) return dos::kNoMoreFiles;
-      out->push_back(std::move(e));
-      return dos::kOk;
+    if (h.get() != INVALID_HANDLE_VALUE) {
+      DirEntry e = EntryOf(data);
+      if (SameNameNoCase(e.name, name)) {
+        if (!eligible(e)) return dos::kNoMoreFiles;
+        out->push_back(std::move(e));
+        return dos::kOk;
+      }
+      dir_seen = true;
     }
   }
+  if (!dir_seen && !IsDirectory(dir_only)) return dos::kPathNotFound;
+  // Without a wildcard, only a name found through its 8.3 name is searched
+  // for in the listing; nothing else without one is there.
+  if (!wildcard && !dir_seen) return dos::kNoMoreFiles;
 
   WIN32_FIND_DATAW data;
   FindHandle h(FindFirst(native_dir + L"*", &data, FIND_FIRST_EX_LARGE_FETCH));
