@@ -892,7 +892,9 @@ int main(int argc, char** argv) {
       WriteShape(args[1], args[2]);
       return 0;
     }
-    if (args[0] == "warm" && args.size() == 2) return Warm(std::strtoull(args[1].c_str(), nullptr, 10));
+    if (args[0] == "warm" && args.size() == 2) {
+      return Warm(std::strtoull(args[1].c_str(), nullptr, 10));
+    }
     if (args[0] == "compare" && args.size() == 3) return SameOffice(args[1], args[2]) ? 0 : 1;
     if (args[0] == "measure" && args.size() >= 5 && args[3] == "--") {
       return Measure(args[1], args[2], std::vector<std::string>(args.begin() + 4, args.end()));
