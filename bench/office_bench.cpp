@@ -650,12 +650,12 @@ int Benchmark(double scale, int rounds, const fs::path& work, const std::string&
     add("reference tmux", [&] { return RunInTmux(ref.program, work, old_root, new_root); }, true);
   }
 
-  // The contenders take turns, so that a busy moment of the machine does
-  // not fall on one of them only.
   // What a run puts into the page cache: the new installation and its
   // record, with room to spare; at most half of what is available.
   uint64_t warm_mb =
       std::min<uint64_t>((new_bytes + new_bytes / 4) >> 20, (AvailableBytes() / 2) >> 20);
+  // The contenders take turns, so that a busy moment of the machine does
+  // not fall on one of them only.
   bool all_ok = true;
   for (int round = 0; round < rounds && all_ok; ++round) {
     std::printf("round %d:", round + 1);

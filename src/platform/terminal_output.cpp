@@ -91,10 +91,7 @@ bool TerminalOutput::FrameDue(const Screen& screen) const {
   return full_redraw_ || !have_frame_ || screen.generation() != shown_generation_;
 }
 
-void TerminalOutput::Present(const Screen& screen) {
-  if (unsent_.empty() && !FrameDue(screen)) return;
-  Present(screen, clock_.MonotonicMs());
-}
+void TerminalOutput::Present(const Screen& screen) { Present(screen, clock_.MonotonicMs()); }
 
 void TerminalOutput::Present(const Screen& screen, uint64_t now_ms) {
   if (unsent_.empty() && !FrameDue(screen)) return;
